@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+
+// A byte stream being written: the archive content is built in memory, field after field.
+class ByteWriter {
+public:
+    ByteWriter() = default;
+
+    void reserve(qsizetype size) { Data.reserve(size); }
+    void write(const void* bytes, qsizetype count) { Data.append(static_cast<const char*>(bytes), count); }
+    void writeByte(uint8_t value) { Data.append(char(value)); }
+    // Signed 32-bit integers, little-endian, in one block.
+    void writeInt32Block(const int32_t* values, qsizetype count);
+
+    qsizetype size() const { return Data.size(); }
+    const QByteArray& data() const { return Data; }
+    QByteArray take() { return std::move(Data); }
+
+private:
+    QByteArray Data;
+};
+
+// A byte stream being read, over bytes held in memory. It knows how many bytes remain, and refuses
+// with the project's error (naming the source) any read or count that promises more than that.
+class ByteReader {
+public:
+    ByteReader(const char* bytes, qsizetype size, QString sourceName = QString());
+    explicit ByteReader(const QByteArray& bytes, QString sourceName = QString());
+
+    qsizetype position() const { return Pos; }
+    qsizetype size() const { return Size; }
+    qsizetype remaining() const { return Size - Pos; }
+    bool atEnd() const { return Pos >= Size; }
+    const QString& sourceName() const { return Source; }
+
+    // Reads exactly count bytes; refuses when fewer remain.
+    void read(void* bytes, qsizetype count);
+    uint8_t readByte();
+    void readInt32Block(int32_t* values, qsizetype count);
+    // A view of the next count bytes, consumed; refuses when fewer remain.
+    const char* take(qsizetype count);
+
+    // Refuses a count that is negative or whose elements, each at least bytesEach long, cannot fit
+    // into what remains.
+    void requireCount(int64_t count, int64_t bytesEach) const;
+
+    [[noreturn]] void fail(const QString& what) const;
+
+private:
+    void need(qsizetype count) const;
+
+    const char* Bytes;
+    qsizetype Size;
+    qsizetype Pos = 0;
+    QString Source;
+};

@@ -1,0 +1,3 @@
+#include "tvrkfile.h"
+
+bool TVrkFile::LoadPackFile(const QString&) { return false; }

@@ -1,0 +1,8 @@
+#include "tvrkdoc.h"
+
+TVrkDoc::TVrkDoc() : FileName(QStringLiteral("Новый архив")) {}
+
+TVrkDoc::~TVrkDoc() {
+    Files.clear();
+    Repairs.clear();
+}

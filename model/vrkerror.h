@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+#include <string>
+
+// The one error the program raises: a file that cannot be opened or written, damaged data, a value
+// outside its domain. It carries a message for the user, in Russian, naming the file where there is one.
+class VrkError : public std::exception {
+public:
+    explicit VrkError(QString message);
+
+    const QString& message() const { return Message; }
+    const char* what() const noexcept override { return Utf8.c_str(); }
+
+private:
+    QString Message;
+    std::string Utf8;
+};

@@ -2,5 +2,7 @@
 // holds them once they exist.
 namespace VrkLive {
 int placeholder();
-int placeholder() { return 0; }
+int placeholder() {
+    return 0;
 }
+} // namespace VrkLive

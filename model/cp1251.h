@@ -13,4 +13,4 @@ namespace Cp1251 {
 QByteArray fromUnicode(QStringView text);
 QString toUnicode(QByteArrayView bytes);
 
-}
+} // namespace Cp1251

@@ -36,7 +36,7 @@ QString unquoted(const QString& value) {
     return value;
 }
 
-}
+} // namespace
 
 IniFile::IniFile(QString path) : Path(std::move(path)) {
     QFile file(Path);
@@ -98,7 +98,8 @@ void IniFile::setValue(const QString& section, const QString& key, const QString
     }
     // After the section's last non-blank line, so that a blank line before the next section stays.
     qsizetype insertAt = span.End;
-    while (insertAt > span.Begin + 1 && Lines[insertAt - 1].trimmed().isEmpty()) --insertAt;
+    while (insertAt > span.Begin + 1 && Lines[insertAt - 1].trimmed().isEmpty())
+        --insertAt;
     Lines.insert(insertAt, line);
 }
 

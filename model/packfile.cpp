@@ -1,3 +1,5 @@
 #include "tvrkfile.h"
 
-bool TVrkFile::LoadPackFile(const QString&) { return false; }
+bool TVrkFile::LoadPackFile(const QString&) {
+    return false;
+}

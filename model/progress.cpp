@@ -12,7 +12,9 @@ ProgressSink* Install(ProgressSink* newSink) {
     return previous;
 }
 
-ProgressSink* Installed() { return sink; }
+ProgressSink* Installed() {
+    return sink;
+}
 
 void Show(const QString& text, int minimum, int maximum, int position) {
     if (sink) sink->ShowProgress(text, minimum, maximum, position);
@@ -22,4 +24,4 @@ void Hide() {
     if (sink) sink->HideProgress();
 }
 
-}
+} // namespace Progress

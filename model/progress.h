@@ -20,4 +20,4 @@ ProgressSink* Installed();
 void Show(const QString& text, int minimum, int maximum, int position);
 void Hide();
 
-}
+} // namespace Progress

@@ -30,7 +30,8 @@ bool parseInteger(const QString& text, int32_t& out) {
     bool ok = false;
     if (digits.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
         digits = digits.mid(2);
-        if (digits.isEmpty() || digits.front() == QLatin1Char('-') || digits.front() == QLatin1Char('+')) return false;
+        if (digits.isEmpty() || digits.front() == QLatin1Char('-') || digits.front() == QLatin1Char('+'))
+            return false;
         const qulonglong value = digits.toULongLong(&ok, 16);
         if (!ok || value > 0xFFFFFFFFull) return false;
         const int32_t wrapped = int32_t(uint32_t(value));
@@ -60,11 +61,15 @@ void writeInteger(IniFile& ini, const QString& key, int32_t value) {
     ini.setValue(Section, key, QString::number(value));
 }
 
-void writeFlag(IniFile& ini, const QString& key, bool value) { writeInteger(ini, key, value ? 1 : 0); }
-
-QString indexed(const char* key, int i) { return QLatin1String(key) + QString::number(i); }
-
+void writeFlag(IniFile& ini, const QString& key, bool value) {
+    writeInteger(ini, key, value ? 1 : 0);
 }
+
+QString indexed(const char* key, int i) {
+    return QLatin1String(key) + QString::number(i);
+}
+
+} // namespace
 
 QString TAppConfig::DefaultIniPath() {
     const QFileInfo exe(QCoreApplication::applicationFilePath());
@@ -145,6 +150,10 @@ bool TAppConfig::Save() const {
     return ini.save();
 }
 
-void InstallAppConfig(const TAppConfig* config) { installed = config; }
+void InstallAppConfig(const TAppConfig* config) {
+    installed = config;
+}
 
-const TAppConfig* InstalledAppConfig() { return installed; }
+const TAppConfig* InstalledAppConfig() {
+    return installed;
+}

@@ -6,14 +6,17 @@
 namespace {
 
 void requireSamples(const std::vector<int32_t>& samples) {
-    if (samples.empty()) throw VrkError(QStringLiteral("Индекс отсчёта вне допустимого диапазона: канал без отсчётов."));
+    if (samples.empty())
+        throw VrkError(QStringLiteral("Индекс отсчёта вне допустимого диапазона: канал без отсчётов."));
 }
 
-}
+} // namespace
 
 TVrkChannel::TVrkChannel(TVrkFile* owner) : Owner(owner) {}
 
-TVrkChannel::~TVrkChannel() { Owner = nullptr; }
+TVrkChannel::~TVrkChannel() {
+    Owner = nullptr;
+}
 
 int32_t TVrkChannel::MinSample() const {
     requireSamples(Samples);

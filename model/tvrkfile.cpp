@@ -12,7 +12,7 @@ template <typename T> T* itemAt(const std::vector<std::unique_ptr<T>>& list, int
     return size_t(index) < list.size() ? list[size_t(index)].get() : nullptr;
 }
 
-}
+} // namespace
 
 TVrkFile::TVrkFile(TVrkDoc* owner) : Owner(owner) {}
 
@@ -23,10 +23,18 @@ TVrkFile::~TVrkFile() {
     ClearSubFiles();
 }
 
-TVrkChannel* TVrkFile::GetChannel(int index) const { return itemAt(Channels, index); }
-TVrkReportPage* TVrkFile::GetReportPage(int index) const { return itemAt(ReportPages, index); }
-TVrkLabel* TVrkFile::GetLabel(int index) const { return itemAt(Labels, index); }
-TVrkFile* TVrkFile::GetSubFile(int index) const { return itemAt(SubFiles, index); }
+TVrkChannel* TVrkFile::GetChannel(int index) const {
+    return itemAt(Channels, index);
+}
+TVrkReportPage* TVrkFile::GetReportPage(int index) const {
+    return itemAt(ReportPages, index);
+}
+TVrkLabel* TVrkFile::GetLabel(int index) const {
+    return itemAt(Labels, index);
+}
+TVrkFile* TVrkFile::GetSubFile(int index) const {
+    return itemAt(SubFiles, index);
+}
 
 TVrkChannel* TVrkFile::ChannelById(int32_t id) const {
     for (const auto& channel : Channels)
@@ -35,14 +43,23 @@ TVrkChannel* TVrkFile::ChannelById(int32_t id) const {
 }
 
 stcVRKTIME* TVrkFile::SampleTime(int index) {
-    if (index < 0) throw VrkError(QStringLiteral("Индекс отсчёта вне допустимого диапазона (%1).").arg(index));
+    if (index < 0)
+        throw VrkError(QStringLiteral("Индекс отсчёта вне допустимого диапазона (%1).").arg(index));
     return size_t(index) < Times.size() ? &Times[size_t(index)] : nullptr;
 }
 
-void TVrkFile::ClearChannels() { Channels.clear(); }
-void TVrkFile::ClearReportPages() { ReportPages.clear(); }
-void TVrkFile::ClearLabels() { Labels.clear(); }
-void TVrkFile::ClearSubFiles() { SubFiles.clear(); }
+void TVrkFile::ClearChannels() {
+    Channels.clear();
+}
+void TVrkFile::ClearReportPages() {
+    ReportPages.clear();
+}
+void TVrkFile::ClearLabels() {
+    Labels.clear();
+}
+void TVrkFile::ClearSubFiles() {
+    SubFiles.clear();
+}
 
 int TVrkFile::CompareStart(const TVrkFile& other) const {
     if (Times.empty() || other.Times.empty()) return 1;
@@ -97,7 +114,8 @@ bool TVrkFile::MergeIntoGroup(std::unique_ptr<TVrkFile>& entry) {
     Dates.resize(Times.size());
     for (size_t i = 0; i < Channels.size(); ++i) {
         const auto& samples = file->Channels[i]->Samples;
-        Channels[i]->Samples.insert(Channels[i]->Samples.end(), samples.begin(), samples.begin() + ptrdiff_t(n));
+        Channels[i]->Samples.insert(Channels[i]->Samples.end(), samples.begin(),
+                                    samples.begin() + ptrdiff_t(n));
     }
 
     SubFiles.push_back(std::move(entry));

@@ -2,4 +2,6 @@
 
 TVrkLabel::TVrkLabel(TVrkFile* owner) : Owner(owner) {}
 
-TVrkLabel::~TVrkLabel() { Owner = nullptr; }
+TVrkLabel::~TVrkLabel() {
+    Owner = nullptr;
+}

@@ -4,7 +4,9 @@
 
 TVrkRepair::TVrkRepair(TVrkDoc* owner) : Owner(owner) {}
 
-TVrkRepair::~TVrkRepair() { Owner = nullptr; }
+TVrkRepair::~TVrkRepair() {
+    Owner = nullptr;
+}
 
 int TVrkRepair::CompareTo(const TVrkRepair& other) const {
     return CompareDateTime(Date, Time, other.Date, other.Time);

@@ -2,4 +2,6 @@
 
 TVrkReportPage::TVrkReportPage(TVrkFile* owner) : Owner(owner) {}
 
-TVrkReportPage::~TVrkReportPage() { Owner = nullptr; }
+TVrkReportPage::~TVrkReportPage() {
+    Owner = nullptr;
+}

@@ -15,7 +15,9 @@ const char16_t* const MonthAbbreviations[12] = {u"янв", u"фев", u"мар",
 // Day number of 1 January 1970, so that the civil algorithms can count from there.
 constexpr int64_t UnixEpochDayNumber = 719163;
 
-int compareField(unsigned a, unsigned b) { return a < b ? 0 : (a > b ? 2 : 1); }
+int compareField(unsigned a, unsigned b) {
+    return a < b ? 0 : (a > b ? 2 : 1);
+}
 
 void setDate(stcVRKDATE& date, int64_t dayNumber) {
     if (dayNumber <= 0) {
@@ -48,7 +50,7 @@ void splitDateTime(double dateTime, int64_t& dayNumber, int64_t& msOfDay) {
     msOfDay = std::llabs(whole) % MSecsPerDay;
 }
 
-}
+} // namespace
 
 QByteArray DateToText(const stcVRKDATE& date, uint8_t mode) {
     QString text;
@@ -100,7 +102,8 @@ bool IsValidTimeStamp(const TTimeStamp& stamp) {
 
 double MakeDateTime(const TTimeStamp& stamp) {
     if (!IsValidTimeStamp(stamp))
-        throw VrkError(QStringLiteral("Недопустимая отметка времени: %1 мс, день %2.").arg(stamp.Time).arg(stamp.Date));
+        throw VrkError(
+            QStringLiteral("Недопустимая отметка времени: %1 мс, день %2.").arg(stamp.Time).arg(stamp.Date));
     const double days = double(int64_t(stamp.Date) - DateTimeDayDelta);
     const double fraction = double(stamp.Time) / MSecsPerDay;
     return days < 0 ? days - fraction : days + fraction;

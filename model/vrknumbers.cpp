@@ -14,8 +14,10 @@ QString TrimNumberText(const QString& text) {
         }
     }
     qsizetype begin = 0, end = copy.size();
-    while (begin < end && copy[begin].unicode() <= 32) ++begin;
-    while (end > begin && copy[end - 1].unicode() <= 32) --end;
+    while (begin < end && copy[begin].unicode() <= 32)
+        ++begin;
+    while (end > begin && copy[end - 1].unicode() <= 32)
+        --end;
     return copy.mid(begin, end - begin);
 }
 
@@ -29,7 +31,7 @@ template <typename T, typename Better> T pick(const T* values, int count, Better
     return result;
 }
 
-}
+} // namespace
 
 int32_t MinOfInts(const int32_t* values, int count) {
     return pick(values, count, [](int32_t a, int32_t b) { return a < b; });

@@ -11,7 +11,9 @@ void StreamWriteInt(int32_t value, ByteWriter& stream) {
     stream.write(bytes, 4);
 }
 
-int32_t StreamReadInt(ByteReader& stream) { return qFromLittleEndian<int32_t>(stream.take(4)); }
+int32_t StreamReadInt(ByteReader& stream) {
+    return qFromLittleEndian<int32_t>(stream.take(4));
+}
 
 void StreamWriteAnsi(const QByteArray& text, ByteWriter& stream) {
     StreamWriteInt(int32_t(text.size()), stream);
@@ -28,7 +30,9 @@ void StreamReadAnsi(QByteArray& text, ByteReader& stream) {
     text = QByteArray(bytes, count);
 }
 
-void StreamWriteText(const QString& text, ByteWriter& stream) { StreamWriteAnsi(Cp1251::fromUnicode(text), stream); }
+void StreamWriteText(const QString& text, ByteWriter& stream) {
+    StreamWriteAnsi(Cp1251::fromUnicode(text), stream);
+}
 
 void StreamReadText(QString& text, ByteReader& stream) {
     const int32_t count = StreamReadInt(stream);

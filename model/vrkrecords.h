@@ -58,4 +58,3 @@ void StreamWriteDate(const stcVRKDATE& date, ByteWriter& stream);
 void StreamReadDate(stcVRKDATE& date, ByteReader& stream);
 void StreamWriteTime(const stcVRKTIME& time, ByteWriter& stream);
 void StreamReadTime(stcVRKTIME& time, ByteReader& stream);
-

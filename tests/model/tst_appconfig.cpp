@@ -39,7 +39,7 @@ QStringList linesOf(const QString& path) {
     return Cp1251::toUnicode(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
 }
 
-}
+} // namespace
 
 void TestAppConfig::defaultsWrittenInOrder() {
     const QString path = Dir.filePath(QStringLiteral("fresh.ini"));
@@ -48,10 +48,11 @@ void TestAppConfig::defaultsWrittenInOrder() {
     const QStringList lines = linesOf(path);
     QCOMPARE(lines.size(), 63);
     QCOMPARE(lines[0], QStringLiteral("[Config]"));
-    const QStringList head = {"VeiwScopeColor=16777215", "VeiwDataColor=16777215", "VeiwGridColor=12632256",
-                              "VeiwZeroColor=12632256", "VeiwAxisColor=0", "ReportScopeColor=16777215",
-                              "ReportDataColor=16777215", "ReportGridColor=12632256", "ReportZeroColor=12632256",
-                              "ReportAxisColor=0", "RunoutColor=16711680"};
+    const QStringList head = {
+        "VeiwScopeColor=16777215",  "VeiwDataColor=16777215",   "VeiwGridColor=12632256",
+        "VeiwZeroColor=12632256",   "VeiwAxisColor=0",          "ReportScopeColor=16777215",
+        "ReportDataColor=16777215", "ReportGridColor=12632256", "ReportZeroColor=12632256",
+        "ReportAxisColor=0",        "RunoutColor=16711680"};
     QCOMPARE(lines.mid(1, 11), head);
     const int colours[22] = {0x000080, 0x008000, 0x800000, 0x008080, 0x808000, 0x800080, 0x0000FF, 0x00FF00,
                              0xFF0000, 0x00FFFF, 0xFFFF00, 0xFF00FF, 0x000080, 0x008000, 0x800000, 0x008080,
@@ -103,7 +104,8 @@ void TestAppConfig::valuesRead() {
 void TestAppConfig::missingKeyTakesItsDefault() {
     QByteArray content = "[Config]\r\n";
     for (int i = 0; i < 22; ++i)
-        if (i != 5) content += "ColorsChannel" + QByteArray::number(i) + "=" + QByteArray::number(1000 + i) + "\r\n";
+        if (i != 5)
+            content += "ColorsChannel" + QByteArray::number(i) + "=" + QByteArray::number(1000 + i) + "\r\n";
     TAppConfig config(write(content));
     QCOMPARE(config.ColorsChannel[5], 0x800080);
     QCOMPARE(config.ColorsChannel[4], 1004);
@@ -116,7 +118,8 @@ void TestAppConfig::emptyTitleStaysEmpty() {
         TAppConfig config(write("[Config]\r\nRunoutReportTitle=\r\n"));
         QVERIFY(config.RunoutReportTitle.isEmpty());
     }
-    QVERIFY(linesOf(Dir.filePath(QStringLiteral("settings.ini"))).contains(QStringLiteral("RunoutReportTitle=")));
+    QVERIFY(
+        linesOf(Dir.filePath(QStringLiteral("settings.ini"))).contains(QStringLiteral("RunoutReportTitle=")));
     TAppConfig config(write(QByteArray("[Config]\r\nRunoutReportTitle=\xc8\xe7\xed\xee\xf1\r\n")));
     QCOMPARE(Cp1251::toUnicode(config.RunoutReportTitle), QStringLiteral("Износ"));
 }
@@ -142,12 +145,13 @@ void TestAppConfig::changedSettingsSurviveARestart() {
 }
 
 void TestAppConfig::unrelatedLinesSurvive() {
-    const QString path = write("; comment\r\n[Other]\r\nKey=kept\r\n\r\n[Config]\r\nForeign=1\r\nRunoutUnit=5\r\n\r\n"
-                               "[Tail]\r\nX=y\r\n");
+    const QString path =
+        write("; comment\r\n[Other]\r\nKey=kept\r\n\r\n[Config]\r\nForeign=1\r\nRunoutUnit=5\r\n\r\n"
+              "[Tail]\r\nX=y\r\n");
     { TAppConfig config(path); }
     const QStringList lines = linesOf(path);
-    QCOMPARE(lines.mid(0, 6), QStringList({"; comment", "[Other]", "Key=kept", "[Config]", "Foreign=1",
-                                           "RunoutUnit=5"}));
+    QCOMPARE(lines.mid(0, 6),
+             QStringList({"; comment", "[Other]", "Key=kept", "[Config]", "Foreign=1", "RunoutUnit=5"}));
     QCOMPARE(lines.mid(lines.size() - 2), QStringList({"[Tail]", "X=y"}));
     QCOMPARE(lines.count(QStringLiteral("RunoutUnit=5")), 1);
     // Every key of the settings lands in "Config", before the next section.

@@ -45,13 +45,14 @@ std::unique_ptr<TVrkFile> makeRecording(TVrkDoc* doc, uint8_t kind, int samples,
         channel->SpareData2 = {8, 7, 6, 5, 4, 3, 2, 1};
         channel->Reserve.Text = QStringLiteral("r");
         channel->Reserve.Values = {id};
-        for (int i = 0; i < samples; ++i) channel->Samples.push_back(first + i + 1000 * id);
+        for (int i = 0; i < samples; ++i)
+            channel->Samples.push_back(first + i + 1000 * id);
         file->Channels.push_back(std::move(channel));
     }
     return file;
 }
 
-}
+} // namespace
 
 void TestRecording::newObjectsHoldTheirDefaults() {
     TVrkDoc doc;
@@ -60,7 +61,8 @@ void TestRecording::newObjectsHoldTheirDefaults() {
     QCOMPARE(file.UsedForWear, uint8_t(1));
     QCOMPARE(file.Kind, uint8_t(0));
     QCOMPARE(file.Modified, uint8_t(0));
-    QVERIFY(file.Channels.empty() && file.ReportPages.empty() && file.Labels.empty() && file.SubFiles.empty());
+    QVERIFY(file.Channels.empty() && file.ReportPages.empty() && file.Labels.empty() &&
+            file.SubFiles.empty());
     QCOMPARE(file.SampleCount(), 0);
     QVERIFY(file.SampleTime(0) == nullptr);
 
@@ -200,7 +202,8 @@ void TestRecording::mergeAppendsInOrder() {
     QCOMPARE(group.Dates.size(), size_t(150));
     for (const auto& channel : group.Channels) {
         QCOMPARE(channel->Samples.size(), size_t(150));
-        for (int i = 0; i < 150; ++i) QCOMPARE(channel->Samples[i], i + 1000 * channel->Id);
+        for (int i = 0; i < 150; ++i)
+            QCOMPARE(channel->Samples[i], i + 1000 * channel->Id);
     }
     QCOMPARE(group.Times[100].Second, secondRaw->Times[0].Second);
     QCOMPARE(group.GetSubFile(0), firstRaw);
@@ -217,7 +220,8 @@ void TestRecording::mergeTakesMissingDatesAsZero() {
     QVERIFY(group.MergeIntoGroup(second));
     QCOMPARE(group.SampleCount(), 5);
     QCOMPARE(group.Dates.size(), size_t(5));
-    for (int i : {0, 1, 2, 4}) QCOMPARE(group.Dates[i].Year, uint16_t(0));
+    for (int i : {0, 1, 2, 4})
+        QCOMPARE(group.Dates[i].Year, uint16_t(0));
     QCOMPARE(group.Dates[3].Year, uint16_t(2017));
 }
 
@@ -239,7 +243,8 @@ void TestRecording::mergeRefusesWithoutChange() {
     auto first = makeRecording(nullptr, 0xCD, 5, {1, 2});
     QVERIFY(group.MergeIntoGroup(first));
     std::vector<int32_t> ids;
-    for (int i = 0; i < channels; ++i) ids.push_back(i + 1);
+    for (int i = 0; i < channels; ++i)
+        ids.push_back(i + 1);
     auto other = makeRecording(nullptr, uint8_t(kind), samples, ids);
     other->DisplayName = QStringLiteral("x");
     QVERIFY(!group.MergeIntoGroup(other));
@@ -247,7 +252,8 @@ void TestRecording::mergeRefusesWithoutChange() {
     QCOMPARE(group.SampleCount(), 5);
     QCOMPARE(group.Dates.size(), size_t(5));
     QCOMPARE(group.ChannelCount(), 2);
-    for (const auto& channel : group.Channels) QCOMPARE(channel->Samples.size(), size_t(5));
+    for (const auto& channel : group.Channels)
+        QCOMPARE(channel->Samples.size(), size_t(5));
     QCOMPARE(group.SubFiles.size(), size_t(1));
     QCOMPARE(group.DisplayName, QStringLiteral("Группа_09 авг 2017 10:20:30"));
 

@@ -38,11 +38,12 @@ namespace {
 
 QByteArray bytesOf(std::initializer_list<int> values) {
     QByteArray out;
-    for (int v : values) out.append(char(v));
+    for (int v : values)
+        out.append(char(v));
     return out;
 }
 
-}
+} // namespace
 
 void TestRecords::freshReserveIsTwentyFiveZeroBytes() {
     ByteWriter writer;
@@ -162,12 +163,15 @@ void TestRecords::textCountClaimingTooMuchIsRefused() {
 
 void TestRecords::cp1251RoundTrip() {
     QByteArray all;
-    for (int b = 0; b < 256; ++b) all.append(char(b));
+    for (int b = 0; b < 256; ++b)
+        all.append(char(b));
     QCOMPARE(Cp1251::fromUnicode(Cp1251::toUnicode(all)), all);
     QCOMPARE(Cp1251::toUnicode(QByteArray("\xC0\xFF\xA8\xB8\xB9")), QStringLiteral("АяЁё№"));
-    QCOMPARE(Cp1251::fromUnicode(QStringLiteral("a€b")), QByteArray("a\x88" "b"));
+    QCOMPARE(Cp1251::fromUnicode(QStringLiteral("a€b")), QByteArray("a\x88"
+                                                                    "b"));
     // Characters the code page cannot hold become "?", one per character.
-    QCOMPARE(Cp1251::fromUnicode(QStringLiteral("中x") + QString::fromUcs4(U"\U0001F600")), QByteArray("?x?"));
+    QCOMPARE(Cp1251::fromUnicode(QStringLiteral("中x") + QString::fromUcs4(U"\U0001F600")),
+             QByteArray("?x?"));
 }
 
 void TestRecords::dateToText_data() {
@@ -214,18 +218,18 @@ void TestRecords::comparisons_data() {
     QTest::addColumn<int>("date");
     QTest::addColumn<int>("dateTime");
     QTest::newRow("equal") << QList<int>{2017, 8, 9, 10, 0, 0} << QList<int>{2017, 8, 9, 10, 0, 0} << 1 << 1;
-    QTest::newRow("earlier time") << QList<int>{2017, 8, 9, 9, 59, 59} << QList<int>{2017, 8, 9, 10, 0, 0} << 1
-                                  << 0;
+    QTest::newRow("earlier time") << QList<int>{2017, 8, 9, 9, 59, 59} << QList<int>{2017, 8, 9, 10, 0, 0}
+                                  << 1 << 0;
     QTest::newRow("later second") << QList<int>{2017, 8, 9, 10, 0, 1} << QList<int>{2017, 8, 9, 10, 0, 0} << 1
                                   << 2;
-    QTest::newRow("year wins over month") << QList<int>{2016, 12, 31, 23, 0, 0}
-                                          << QList<int>{2017, 1, 1, 0, 0, 0} << 0 << 0;
+    QTest::newRow("year wins over month")
+        << QList<int>{2016, 12, 31, 23, 0, 0} << QList<int>{2017, 1, 1, 0, 0, 0} << 0 << 0;
     QTest::newRow("later month") << QList<int>{2017, 9, 1, 0, 0, 0} << QList<int>{2017, 8, 31, 23, 0, 0} << 2
                                  << 2;
-    QTest::newRow("later day, earlier time") << QList<int>{2017, 8, 10, 0, 0, 0}
-                                             << QList<int>{2017, 8, 9, 23, 59, 59} << 2 << 2;
-    QTest::newRow("unsigned fields") << QList<int>{65535, 200, 1, 0, 0, 0} << QList<int>{1, 1, 1, 0, 0, 0} << 2
-                                     << 2;
+    QTest::newRow("later day, earlier time")
+        << QList<int>{2017, 8, 10, 0, 0, 0} << QList<int>{2017, 8, 9, 23, 59, 59} << 2 << 2;
+    QTest::newRow("unsigned fields") << QList<int>{65535, 200, 1, 0, 0, 0} << QList<int>{1, 1, 1, 0, 0, 0}
+                                     << 2 << 2;
 }
 
 void TestRecords::comparisons() {
@@ -252,7 +256,8 @@ void TestRecords::timeStampConversion_data() {
     QTest::newRow("9 August 2017") << 37230500 << 736550 << QList<int>{2017, 8, 9, 10, 20, 30}
                                    << 42956 + 37230500.0 / 86400000;
     QTest::newRow("date-time epoch") << 0 << 693594 << QList<int>{1899, 12, 30, 0, 0, 0} << 0.0;
-    QTest::newRow("day 1") << 86399999 << 1 << QList<int>{1, 1, 1, 23, 59, 59} << -693593 - 86399999.0 / 86400000;
+    QTest::newRow("day 1") << 86399999 << 1 << QList<int>{1, 1, 1, 23, 59, 59}
+                           << -693593 - 86399999.0 / 86400000;
     QTest::newRow("leap day 2000") << 3600000 << 730179 << QList<int>{2000, 2, 29, 1, 0, 0}
                                    << 36585 + 1.0 / 24;
 }
@@ -272,7 +277,8 @@ void TestRecords::timeStampConversion() {
     stcVRKDATE date2;
     stcVRKTIME time2;
     DateTimeToDateAndTime(date2, time2, MakeDateTime(stamp));
-    QCOMPARE(QList<int>({date2.Year, date2.Month, date2.Day, time2.Hour, time2.Minute, time2.Second}), expected);
+    QCOMPARE(QList<int>({date2.Year, date2.Month, date2.Day, time2.Hour, time2.Minute, time2.Second}),
+             expected);
 }
 
 void TestRecords::invalidTimeStampsAreRefused_data() {
@@ -328,18 +334,30 @@ void TestRecords::dateTimeBeforeEpoch() {
 void TestRecords::trimNumberText_data() {
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("result");
-    QTest::newRow("12.500") << "12.500" << "12.5";
-    QTest::newRow("12.000") << "12.000" << "12";
-    QTest::newRow("3,250") << "3,250" << "3,25";
-    QTest::newRow("0.0") << "0.0" << "0";
-    QTest::newRow("5.") << "5." << "5";
-    QTest::newRow("100") << "100" << "100";
-    QTest::newRow(" 120 ") << " 120 " << "120";
-    QTest::newRow(".000") << ".000" << "";
-    QTest::newRow("1.50 and a blank") << "1.50 " << "1.50";
-    QTest::newRow("-0,10") << "-0,10" << "-0,1";
-    QTest::newRow("tab and controls") << "\t7,0\x01" << "7,0";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("12.500") << "12.500"
+                            << "12.5";
+    QTest::newRow("12.000") << "12.000"
+                            << "12";
+    QTest::newRow("3,250") << "3,250"
+                           << "3,25";
+    QTest::newRow("0.0") << "0.0"
+                         << "0";
+    QTest::newRow("5.") << "5."
+                        << "5";
+    QTest::newRow("100") << "100"
+                         << "100";
+    QTest::newRow(" 120 ") << " 120 "
+                           << "120";
+    QTest::newRow(".000") << ".000"
+                          << "";
+    QTest::newRow("1.50 and a blank") << "1.50 "
+                                      << "1.50";
+    QTest::newRow("-0,10") << "-0,10"
+                           << "-0,1";
+    QTest::newRow("tab and controls") << "\t7,0\x01"
+                                      << "7,0";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestRecords::trimNumberText() {

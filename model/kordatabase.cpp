@@ -173,6 +173,8 @@ void KorDataBase::Clear() {
 bool KorDataBase::Open() {
     // sqlite3_open16 would create a missing file; the reader only ever reads one that exists.
     if (!QFileInfo(FileName).isFile()) return false;
+    // A connection still held from a caller's own Open would otherwise be lost.
+    Close();
     if (sqlite3_open16(FileName.utf16(), &Db) == SQLITE_OK) return true;
     Close();
     return false;

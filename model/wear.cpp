@@ -3,6 +3,13 @@
 #include "vrkdatetime.h"
 
 #include <algorithm>
+#include <array>
+
+// Every x86-64 processor has SSE2; elsewhere the plain loops do all the work.
+#if defined(__SSE2__) || defined(_M_X64)
+#define VRK_WEAR_SSE2 1
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -45,28 +52,93 @@ int64_t largestDepth(const std::vector<int32_t>& samples, int32_t lowest, int32_
     return bounded;
 }
 
+// The smallest and the largest of a channel's samples, of which there is at least one. The depth
+// channels of a whole archive pass through here before they are walked, so on x86 it goes four
+// samples at a time (SSE2 has no 32-bit minimum or maximum: a comparison picks the lanes).
+void sampleRange(const std::vector<int32_t>& samples, int32_t& lowest, int32_t& highest) {
+    const int32_t* values = samples.data();
+    const size_t n = samples.size();
+    lowest = highest = values[0];
+    size_t i = 0;
+#ifdef VRK_WEAR_SSE2
+    if (n >= 4) {
+        __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values));
+        __m128i high = low;
+        for (i = 4; i + 4 <= n; i += 4) {
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + i));
+            const __m128i below = _mm_cmpgt_epi32(low, next);
+            low = _mm_or_si128(_mm_and_si128(below, next), _mm_andnot_si128(below, low));
+            const __m128i above = _mm_cmpgt_epi32(next, high);
+            high = _mm_or_si128(_mm_and_si128(above, next), _mm_andnot_si128(above, high));
+        }
+        std::array<int32_t, 4> lanes;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes.data()), low);
+        lowest = *std::min_element(lanes.begin(), lanes.end());
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes.data()), high);
+        highest = *std::max_element(lanes.begin(), lanes.end());
+    }
+#endif
+    for (; i < n; ++i) {
+        lowest = std::min(lowest, values[i]);
+        highest = std::max(highest, values[i]);
+    }
+}
+
 int32_t jointValue() {
     const TAppConfig* config = InstalledAppConfig();
     const int64_t unit = config ? config->RunoutUnit : DefaultRunoutUnit;
     return int32_t(unit * 20 / 100);
 }
 
+#ifdef VRK_WEAR_SSE2
+// Whether all eight samples from j on keep the walk from prev going in direction Dir without
+// reaching the length (edge is len - 1 deeper, -(len - 1) shallower): each is compared with the one
+// before it, the first with prev.
+template <int Dir> bool runGoesOn(const int32_t* samples, size_t j, int32_t prev, __m128i edge) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + j));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + j + 4));
+    const __m128i beforeA = _mm_or_si128(_mm_slli_si128(a, 4), _mm_cvtsi32_si128(prev));
+    const __m128i beforeB = _mm_or_si128(_mm_slli_si128(b, 4), _mm_srli_si128(a, 12));
+    __m128i off;
+    if constexpr (Dir > 0)
+        off = _mm_or_si128(_mm_or_si128(_mm_cmpgt_epi32(beforeA, a), _mm_cmpgt_epi32(beforeB, b)),
+                           _mm_or_si128(_mm_cmpgt_epi32(a, edge), _mm_cmpgt_epi32(b, edge)));
+    else
+        off = _mm_or_si128(_mm_or_si128(_mm_cmpgt_epi32(a, beforeA), _mm_cmpgt_epi32(b, beforeB)),
+                           _mm_or_si128(_mm_cmpgt_epi32(edge, a), _mm_cmpgt_epi32(edge, b)));
+    return _mm_movemask_epi8(off) == 0;
+}
+#endif
+
 // Follows the walk from sample j on while it keeps going in direction Dir (1 deeper, -1 shallower),
 // passing over the samples it skips; returns the index of the sample that turns it back, or n.
 // A sample is walked when its magnitude lies below len; in direction 1 it goes on when
 // prev <= cur < len, in direction -1 when -len < cur <= prev, each a single unsigned comparison.
+// Where the vector unit can, long stretches that go on are passed eight samples at a time.
 template <int Dir> size_t followRun(const int32_t* samples, size_t j, size_t n, int64_t len, int64_t& prev) {
-    for (; j < n; ++j) {
-        const int64_t cur = samples[j];
-        const bool onward = Dir > 0 ? uint64_t(cur - prev) < uint64_t(len - prev)
-                                    : uint64_t(prev - cur) < uint64_t(prev + len);
-        if (onward) [[likely]] {
-            prev = cur;
-            continue;
+#ifdef VRK_WEAR_SSE2
+    // prev and the edge are compared as 32-bit lanes.
+    const bool vector = len <= INT32_MAX;
+    const __m128i edge = _mm_set1_epi32(int32_t(Dir * (len - 1)));
+#endif
+    for (;;) {
+#ifdef VRK_WEAR_SSE2
+        if (vector)
+            for (; j + 8 <= n && runGoesOn<Dir>(samples, j, int32_t(prev), edge); j += 8)
+                prev = samples[j + 7];
+#endif
+        for (const size_t stop = std::min(j + 8, n); j < stop; ++j) {
+            const int64_t cur = samples[j];
+            const bool onward = Dir > 0 ? uint64_t(cur - prev) < uint64_t(len - prev)
+                                        : uint64_t(prev - cur) < uint64_t(prev + len);
+            if (onward) {
+                prev = cur;
+                continue;
+            }
+            if (cur > -len && cur < len) return j;
         }
-        if (cur > -len && cur < len) return j;
+        if (j == n) return n;
     }
-    return n;
 }
 
 // The bends of consecutive recordings, kept as a difference array over the signed raw depth and
@@ -96,8 +168,10 @@ void BendCounter::Add(std::vector<int32_t>& hist, const TVrkFile& file) {
     const TVrkChannel* channel = depthChannel(file);
     if (!channel || channel->Samples.empty()) return;
     const std::vector<int32_t>& samples = channel->Samples;
-    const auto [lowestSample, highestSample] = std::minmax_element(samples.begin(), samples.end());
-    const int64_t m = largestDepth(samples, *lowestSample, *highestSample);
+    int32_t smallest = 0;
+    int32_t largest = 0;
+    sampleRange(samples, smallest, largest);
+    const int64_t m = largestDepth(samples, smallest, largest);
     if (m > int64_t(hist.size())) hist.resize(size_t(m), 0);
     const int64_t len = int64_t(hist.size());
     // A channel shorter than the recording is walked as far as it goes.
@@ -128,8 +202,8 @@ void BendCounter::Add(std::vector<int32_t>& hist, const TVrkFile& file) {
     Put(prev, -dir);
 
     // Every depth written is a walked sample or the start, none below the smallest sample.
-    const int64_t shallowest = std::max<int64_t>(*lowestSample, -(len - 1));
-    lowest = pending ? std::min(lowest, shallowest) : shallowest;
+    const int64_t bottom = std::max<int64_t>(smallest, -(len - 1));
+    lowest = pending ? std::min(lowest, bottom) : bottom;
     pending = true;
 }
 

@@ -131,6 +131,27 @@ Bins randomDepths(QRandomGenerator& random, int len, int count) {
     return depths;
 }
 
+// Long runs deeper and shallower, a few bins a sample, with stops, and now and then a sample that is
+// skipped: what a trip into the well and out looks like, turning at any place in a run.
+Bins randomRuns(QRandomGenerator& random, int len, int count) {
+    Bins depths;
+    int depth = random.bounded(-len, len + 1);
+    int dir = 1;
+    while (depths.size() < count) {
+        dir = -dir;
+        for (int i = random.bounded(1, 30); i > 0 && depths.size() < count; --i) {
+            if (random.bounded(25) == 0) {
+                const int skipped[] = {len, -len, INT_MIN, INT_MAX};
+                depths.append(skipped[random.bounded(4)]);
+                continue;
+            }
+            depth = std::clamp(depth + dir * random.bounded(4), -len, len);
+            depths.append(depth);
+        }
+    }
+    return depths;
+}
+
 class ConfigInstaller {
 public:
     explicit ConfigInstaller(int32_t runoutUnit) : config(dir.filePath(QStringLiteral("wear.ini"))) {
@@ -204,7 +225,9 @@ void TestWear::walkMatchesReference() {
     TVrkDoc doc;
     for (int round = 0; round < 3000; ++round) {
         const int len = random.bounded(1, 40);
-        auto file = makeRecording(doc, KindPack52, 0, randomDepths(random, len, random.bounded(2, 60)));
+        const int count = random.bounded(2, 200);
+        const Bins depths = round % 2 ? randomDepths(random, len, count) : randomRuns(random, len, count);
+        auto file = makeRecording(doc, KindPack52, 0, depths);
         // A histogram left longer (or shorter) by earlier recordings.
         std::vector<int32_t> hist(size_t(random.bounded(0, 50)));
         for (int32_t& bin : hist)
@@ -221,7 +244,9 @@ void TestWear::buildMatchesReference() {
     for (int round = 0; round < 300; ++round) {
         TVrkDoc doc;
         for (int i = random.bounded(1, 8); i > 0; --i) {
-            const Bins depths = randomDepths(random, random.bounded(1, 60), random.bounded(2, 80));
+            const int len = random.bounded(1, 60);
+            const int count = random.bounded(2, 120);
+            const Bins depths = i % 2 ? randomDepths(random, len, count) : randomRuns(random, len, count);
             addRecording(doc, depths, Day(random.bounded(1, 10)), {uint8_t(random.bounded(3)), 0, 0});
         }
         for (int i = random.bounded(0, 4); i > 0; --i) {

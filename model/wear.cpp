@@ -143,7 +143,8 @@ template <int Dir> size_t followRun(const int32_t* samples, size_t j, size_t n, 
 
 // The bends of consecutive recordings, kept as a difference array over the signed raw depth and
 // folded into the histogram only when its bins are needed (before a repair, and at the end), so a
-// recording costs its samples and not the distance its pipe travelled. A move between depths a and b
+// recording costs its samples and not the distance its pipe travelled. The histogram must not be
+// shortened between Add and Resolve. A move between depths a and b
 // adds 1 to every position from the lower up to the higher one, excluded: +1 at the lower, -1 at the
 // higher. Summed over a walk, only the depths where it turns, starts or ends keep anything.
 class BendCounter {
@@ -159,7 +160,7 @@ private:
     std::vector<uint32_t> diff;
     // diff holds the depths -reach to reach.
     int64_t reach = 0;
-    // The shallowest depth written since the last Resolve.
+    // The smallest depth written since the last Resolve.
     int64_t lowest = 0;
     bool pending = false;
 };
@@ -174,10 +175,11 @@ void BendCounter::Add(std::vector<int32_t>& hist, const TVrkFile& file) {
     const int64_t m = largestDepth(samples, smallest, largest);
     if (m > int64_t(hist.size())) hist.resize(size_t(m), 0);
     const int64_t len = int64_t(hist.size());
+    if (len == 0) return;
+    Cover(len);
     // A channel shorter than the recording is walked as far as it goes.
     const size_t n = std::min(size_t(file.SampleCount()), samples.size());
-    if (len == 0 || n < 2) return;
-    Cover(len);
+    if (n < 2) return;
 
     // The first sample is walked from without being tested; its part of a move that lies at or past
     // the histogram's length is dropped, which is what starting from the nearest end does.
@@ -210,7 +212,8 @@ void BendCounter::Add(std::vector<int32_t>& hist, const TVrkFile& file) {
 void BendCounter::Resolve(std::vector<int32_t>& hist) {
     if (!pending) return;
     pending = false;
-    const int64_t len = int64_t(hist.size());
+    // Add covers every length the histogram has grown to.
+    const int64_t len = std::min(int64_t(hist.size()), reach);
     uint32_t* at = diff.data() + reach;
     uint32_t count = 0;
     int64_t k = lowest;

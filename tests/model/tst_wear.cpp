@@ -187,6 +187,7 @@ private slots:
     void repairOnRecordingDay_data();
     void repairOnRecordingDay();
     void repairEmptiesThenCountsAfresh();
+    void deeperRecordingWithoutMoves();
     void emptyArchive();
 };
 
@@ -475,6 +476,16 @@ void TestWear::repairEmptiesThenCountsAfresh() {
     // Before the second recording takes part, the repair leaves nothing.
     QCOMPARE(buildWear(doc, Day(2)), Bins{});
     QCOMPARE(buildWear(doc, Day(1)), runs({{20, 1}, {20, 0}}));
+}
+
+void TestWear::deeperRecordingWithoutMoves() {
+    // The second recording grows the histogram without a move of its own: its channel has one sample.
+    TVrkDoc doc;
+    addRecording(doc, {0, 40, 20}, Day(1));
+    doc.Files.push_back(makeRecording(doc, KindPack40, 0, {-50}, Day(2), {8, 0, 0}, 3));
+    QCOMPARE(buildWear(doc), runs({{20, 1}, {30, 0}}));
+    addRecording(doc, {0, 10, 5}, Day(3));
+    QCOMPARE(buildWear(doc), runs({{5, 2}, {5, 3}, {10, 1}, {30, 0}}));
 }
 
 void TestWear::emptyArchive() {

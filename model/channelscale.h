@@ -1,8 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 
 // The channel scale rule of the newer recorder, shared by its operation files and live recording:
 // floating-point channels (type 7) are stored as whole numbers times their scale divider.
@@ -20,7 +20,5 @@ constexpr int32_t ChannelScale(int32_t type, int32_t id) {
 inline int32_t ScaledSample(double value, int32_t scale) {
     const double product = value * double(scale);
     if (std::isnan(product)) return 0;
-    if (product >= 2147483647.0) return std::numeric_limits<int32_t>::max();
-    if (product <= -2147483648.0) return std::numeric_limits<int32_t>::min();
-    return int32_t(product);
+    return int32_t(std::clamp(product, -2147483648.0, 2147483647.0));
 }

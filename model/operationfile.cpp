@@ -40,6 +40,7 @@ constexpr qsizetype RecordFixedSize = 12;
 constexpr qsizetype StampTimeOffset = 2;
 constexpr qsizetype StampDateOffset = 6;
 constexpr qsizetype SlotsOffset = 10;
+constexpr uint32_t BlockRecords = 256;
 
 QByteArray readWholeFile(const QString& path) {
     QFile file(path);
@@ -130,27 +131,40 @@ bool TVrkFile::ReadOperationBody(QByteArrayView file) {
         floatScales[j] = channels[j]->Type == FloatChannelType ? channels[j]->Scale : 0;
     }
 
+    // The records are taken in blocks that stay in the cache: the time stamps of a block first, then
+    // each channel's values of the block in one tight loop.
+    const qsizetype stride = qsizetype(recordSize);
     TTimeStamp previous{-1, -1};
     stcVRKDATE previousDate;
-    for (uint32_t r = 0; r < recordCount; ++r) {
-        const uchar* record = data + recordsStart + int64_t(r) * recordSize;
-        const TTimeStamp stamp{readInt32(record + StampTimeOffset), readInt32(record + StampDateOffset)};
-        if (!IsValidTimeStamp(stamp)) return false;
-        // Records follow each other within a day; its date is worked out once.
-        if (stamp.Date == previous.Date) {
-            dates[r] = previousDate;
-            times[r] = stcVRKTIME{uint8_t(stamp.Time / 3600000), uint8_t(stamp.Time / 60000 % 60),
-                                  uint8_t(stamp.Time / 1000 % 60)};
-        } else {
-            TimeStampToDateAndTime(dates[r], times[r], stamp);
-            previous = stamp;
-            previousDate = dates[r];
+    for (uint32_t begin = 0; begin < recordCount; begin += BlockRecords) {
+        const uint32_t count = std::min<uint32_t>(BlockRecords, recordCount - begin);
+        const uchar* block = data + recordsStart + int64_t(begin) * stride;
+        for (uint32_t t = 0; t < count; ++t) {
+            const uchar* record = block + t * stride;
+            const TTimeStamp stamp{readInt32(record + StampTimeOffset), readInt32(record + StampDateOffset)};
+            if (!IsValidTimeStamp(stamp)) return false;
+            const size_t r = begin + t;
+            // Records follow each other within a day; its date is worked out once.
+            if (stamp.Date == previous.Date) {
+                dates[r] = previousDate;
+                times[r] = stcVRKTIME{uint8_t(stamp.Time / 3600000), uint8_t(stamp.Time / 60000 % 60),
+                                      uint8_t(stamp.Time / 1000 % 60)};
+            } else {
+                TimeStampToDateAndTime(dates[r], times[r], stamp);
+                previous = stamp;
+                previousDate = dates[r];
+            }
         }
-        const uchar* slot = record + SlotsOffset;
-        for (uint32_t j = 0; j < channelCount; ++j, slot += 4) {
-            const uint32_t raw = readUInt32(slot);
-            samples[j][r] =
-                floatScales[j] ? ScaledSample(std::bit_cast<float>(raw), floatScales[j]) : int32_t(raw);
+        for (uint32_t j = 0; j < channelCount; ++j) {
+            const uchar* slot = block + SlotsOffset + 4 * qsizetype(j);
+            int32_t* out = samples[j] + begin;
+            if (const int32_t scale = floatScales[j]) {
+                for (uint32_t t = 0; t < count; ++t)
+                    out[t] = ScaledSample(std::bit_cast<float>(readUInt32(slot + t * stride)), scale);
+            } else {
+                for (uint32_t t = 0; t < count; ++t)
+                    out[t] = readInt32(slot + t * stride);
+            }
         }
     }
 

@@ -14,6 +14,7 @@
 #include <QtEndian>
 
 #include <span>
+#include <type_traits>
 
 namespace {
 
@@ -34,6 +35,7 @@ const PackLayout Layout40{KindPack40, 40, PackChannels16, 2, {4, 8}, {0, 1}, 12,
 const PackLayout Layout52{KindPack52, 52, PackChannels20, 4, {4, 8, 12, 16}, {0, 1, 18, 19}, 20, 16};
 
 constexpr int ProgressStep = 100;
+constexpr int BlockRecords = 512;
 
 QByteArray readWholeFile(const QString& path) {
     QFile file(path);
@@ -58,22 +60,22 @@ bool readRecords(TVrkFile& file, QByteArrayView bytes, const PackLayout& layout)
     if (n < 1) return false;
     const auto* data = reinterpret_cast<const uchar*>(bytes.data());
 
-    qsizetype used = 0;
+    qsizetype usedCount = 0;
     for (qsizetype i = 0; i < n; ++i)
-        if (data[i * layout.RecordSize] == layout.Marker) ++used;
+        if (data[i * layout.RecordSize] == layout.Marker) ++usedCount;
 
     // The values go to the channels made here, even should the recording hold older ones.
     const size_t first = file.Channels.size();
     for (const stcVRK_CHANNEL_DESC& row : layout.Table) {
         auto channel = std::make_unique<TVrkChannel>(&file);
-        channel->Samples.resize(size_t(used));
+        channel->Samples.resize(size_t(usedCount));
         channel->Name = Cp1251::toUnicode(row.Name);
         channel->Id = row.Id;
         channel->Scale = row.Scale;
         channel->Type = row.Type;
         file.Channels.push_back(std::move(channel));
     }
-    file.Times.resize(size_t(used));
+    file.Times.resize(size_t(usedCount));
     auto samplesOf = [&](int32_t id) { return file.Channels[first + size_t(id)]->Samples.data(); };
     int32_t* wide[4] = {};
     for (int f = 0; f < layout.Wide; ++f)
@@ -82,20 +84,34 @@ bool readRecords(TVrkFile& file, QByteArrayView bytes, const PackLayout& layout)
     for (int f = 0; f < layout.Narrow; ++f)
         narrow[f] = samplesOf(2 + f);
 
+    // The records are taken in blocks: the used ones of a block are found first, then each channel
+    // gets its values of the block in one tight loop over memory that stays in the cache.
     const QString progressText = QStringLiteral("Открытие файла: ") + file.FileName;
     stcVRKTIME* times = file.Times.data();
+    const uchar* used[BlockRecords];
     size_t k = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const uchar* record = data + i * layout.RecordSize;
-        if (record[0] != layout.Marker) continue;
-        times[k] = stcVRKTIME{record[1], record[2], record[3]};
-        for (int f = 0; f < layout.Wide; ++f)
-            wide[f][k] = readInt32(record + layout.WideOffsets[f]);
-        const uchar* run = record + layout.NarrowOffset;
-        for (int f = 0; f < layout.Narrow; ++f)
-            narrow[f][k] = readInt16(run + 2 * f);
-        ++k;
-        if (i % ProgressStep == 0) Progress::Show(progressText, 0, int(n), int(i));
+    for (qsizetype i = 0; i < n;) {
+        int count = 0;
+        for (; i < n && count < BlockRecords; ++i) {
+            const uchar* record = data + i * layout.RecordSize;
+            if (record[0] != layout.Marker) continue;
+            times[k + size_t(count)] = stcVRKTIME{record[1], record[2], record[3]};
+            used[count++] = record;
+            if (i % ProgressStep == 0) Progress::Show(progressText, 0, int(n), int(i));
+        }
+        for (int f = 0; f < layout.Wide; ++f) {
+            int32_t* out = wide[f] + k;
+            const qsizetype offset = layout.WideOffsets[f];
+            for (int t = 0; t < count; ++t)
+                out[t] = readInt32(used[t] + offset);
+        }
+        for (int f = 0; f < layout.Narrow; ++f) {
+            int32_t* out = narrow[f] + k;
+            const qsizetype offset = layout.NarrowOffset + 2 * f;
+            for (int t = 0; t < count; ++t)
+                out[t] = readInt16(used[t] + offset);
+        }
+        k += size_t(count);
     }
     return true;
 }
@@ -158,17 +174,22 @@ void TVrkFile::AddSummedFlow(int32_t id) {
     // own software computes them; unsigned arithmetic keeps the wrapping well defined.
     const QString progressText = QStringLiteral("Обработка данных расхода: ") + source->Name;
     const uint32_t scale = uint32_t(channel->Scale);
-    const int32_t sourceScale = source->Scale;
     const int32_t* flow = source->Samples.data();
     int32_t* summed = channel->Samples.data();
-    uint32_t sum = 0;
-    for (size_t i = 0; i < count; ++i) {
-        const int32_t product = int32_t(uint32_t(flow[i]) * scale);
-        const int32_t q = product / 60 / sourceScale;
-        sum += uint32_t(q);
-        summed[i] = int32_t(sum);
-        if (i % ProgressStep == 0) Progress::Show(progressText, 0, int(count), int(i));
-    }
+    // The flows' usual divider 10 is a constant of the loop, so that it divides without a division.
+    auto sumUp = [&](auto sourceScale) {
+        uint32_t sum = 0;
+        for (size_t i = 0; i < count; ++i) {
+            const int32_t product = int32_t(uint32_t(flow[i]) * scale);
+            sum += uint32_t(product / 60 / sourceScale);
+            summed[i] = int32_t(sum);
+            if (i % ProgressStep == 0) Progress::Show(progressText, 0, int(count), int(i));
+        }
+    };
+    if (source->Scale == 10)
+        sumUp(std::integral_constant<int32_t, 10>{});
+    else
+        sumUp(source->Scale);
     Channels.push_back(std::move(channel));
 }
 

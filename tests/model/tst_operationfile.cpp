@@ -1,0 +1,426 @@
+#include "channelscale.h"
+#include "operationfixture.h"
+#include "progress.h"
+#include "tvrkfile.h"
+#include "vrkerror.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+#include <limits>
+
+using OperationFixture::Channel;
+using OperationFixture::Record;
+
+namespace {
+
+// Counts the progress reports of a test: this reader shows none and hides once.
+class CountingProgress : public ProgressSink {
+public:
+    CountingProgress() { Previous = Progress::Install(this); }
+    ~CountingProgress() override { Progress::Install(Previous); }
+    void ShowProgress(const QString&, int, int, int) override { ++Shows; }
+    void HideProgress() override { ++Hides; }
+
+    int Shows = 0;
+    int Hides = 0;
+
+private:
+    ProgressSink* Previous;
+};
+
+const QString StampName = QStringLiteral("2017_08_09_10_20_30_1.vrk");
+const QString StampDisplayName = QStringLiteral("09 авг 2017 10:20:30");
+
+// Two channels, an integer one with id 1 and a floating-point one with id 5, and as many records.
+OperationFixture::File twoChannels(int records, int32_t firstValue = 0) {
+    OperationFixture::File file;
+    file.Channels = {{1, 4, QStringLiteral("Глубина"), QStringLiteral("м")},
+                     {5, 7, QStringLiteral("Давление"), QStringLiteral("МПа")}};
+    for (int r = 0; r < records; ++r)
+        file.Records.push_back({OperationFixture::Time102030 + 1000 * r,
+                                OperationFixture::Day9August2017,
+                                {double(firstValue + r), 0.5 * r}});
+    return file;
+}
+
+} // namespace
+
+class TestOperationFile : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir Dir;
+
+    QString writeFile(const QString& name, const QByteArray& bytes) {
+        const QString path = Dir.filePath(name);
+        if (!OperationFixture::write(path, bytes)) qFatal("cannot write a fixture file");
+        return path;
+    }
+
+    void verifyEmpty(const TVrkFile& file) {
+        QCOMPARE(file.ChannelCount(), 0);
+        QCOMPARE(file.SampleCount(), 0);
+        QVERIFY(file.Dates.empty());
+    }
+
+private slots:
+    void readsRecording();
+    void signatures_data();
+    void signatures();
+    void scaleRule_data();
+    void scaleRule();
+    void slotsBeyondChannels();
+    void recordsAfterDescriptors();
+    void longestNameAndUnit();
+    void noRecords();
+    void damagedFiles_data();
+    void damagedFiles();
+    void stampName_data();
+    void stampName();
+    void appendPiece();
+    void appendToRecordingWithoutDates();
+    void refusedPieces_data();
+    void refusedPieces();
+    void databaseFile();
+    void missingFile();
+};
+
+void TestOperationFile::readsRecording() {
+    CountingProgress progress;
+    TVrkFile file(nullptr);
+    const QString path = writeFile(StampName, OperationFixture::file(twoChannels(3, -2)));
+    QVERIFY(file.LoadOperationFile(path));
+    QCOMPARE(file.Kind, uint8_t(0xCC));
+    QCOMPARE(file.ChannelCount(), 2);
+    const TVrkChannel& depth = *file.Channels[0];
+    const TVrkChannel& pressure = *file.Channels[1];
+    QCOMPARE(depth.Id, 1);
+    QCOMPARE(depth.Type, 4);
+    QCOMPARE(depth.Name, QStringLiteral("Глубина"));
+    QCOMPARE(depth.Unit, QStringLiteral("м"));
+    QCOMPARE(depth.Scale, 1);
+    QCOMPARE(depth.Samples, (std::vector<int32_t>{-2, -1, 0}));
+    QCOMPARE(pressure.Unit, QStringLiteral("МПа"));
+    QCOMPARE(pressure.Scale, 100);
+    QCOMPARE(pressure.Samples, (std::vector<int32_t>{0, 50, 100}));
+    // 37 230 500 ms on day 736 550: 10:20:30 on 9 August 2017, the half second dropped.
+    QCOMPARE(file.SampleCount(), 3);
+    QCOMPARE(file.Dates.size(), size_t(3));
+    for (int r = 0; r < 3; ++r) {
+        QCOMPARE(int(file.Times[size_t(r)].Hour), 10);
+        QCOMPARE(int(file.Times[size_t(r)].Minute), 20);
+        QCOMPARE(int(file.Times[size_t(r)].Second), 30 + r);
+        QCOMPARE(int(file.Dates[size_t(r)].Year), 2017);
+        QCOMPARE(int(file.Dates[size_t(r)].Month), 8);
+        QCOMPARE(int(file.Dates[size_t(r)].Day), 9);
+    }
+    QCOMPARE(file.DisplayName, StampDisplayName);
+    QCOMPARE(int(file.Date.Day), 9);
+    QCOMPARE(progress.Shows, 0);
+    QCOMPARE(progress.Hides, 1);
+}
+
+void TestOperationFile::signatures_data() {
+    QTest::addColumn<QByteArray>("start");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("CC") << QByteArray("\xCC\xCC\xCC\xCC", 4) << 0xCC << true;
+    QTest::newRow("CD") << QByteArray("\xCD\xCC\xCC\xCC", 4) << 0xCD << true;
+    QTest::newRow("C4") << QByteArray("\xC4\xCC\xCC\xCC", 4) << 0xC4 << true;
+    QTest::newRow("CB at the end") << QByteArray("\xCC\xCC\xCC\xCB", 4) << 0x42 << false;
+    QTest::newRow("big-endian CD") << QByteArray("\xCC\xCC\xCC\xCD", 4) << 0x42 << false;
+    QTest::newRow("three bytes") << QByteArray("\xCC\xCC\xCC", 3) << 0x42 << false;
+    QTest::newRow("empty") << QByteArray() << 0x42 << false;
+}
+
+void TestOperationFile::signatures() {
+    QFETCH(QByteArray, start);
+    QFETCH(bool, read);
+    QByteArray bytes = OperationFixture::file(twoChannels(1));
+    bytes.replace(0, std::min<qsizetype>(4, start.size()), start);
+    if (start.size() < 4) bytes = start;
+    TVrkFile file(nullptr);
+    file.Kind = 0x42;
+    QCOMPARE(file.LoadOperationFile(writeFile(StampName, bytes)), read);
+    QTEST(int(file.Kind), "kind");
+    QCOMPARE(file.ChannelCount(), read ? 2 : 0);
+    QCOMPARE(file.SampleCount(), read ? 1 : 0);
+    QCOMPARE(file.DisplayName, StampDisplayName);
+}
+
+void TestOperationFile::scaleRule_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("scale");
+    QTest::addColumn<int>("sample");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("0.29, id 5") << 7 << 5 << 0.29 << 100 << 28;
+    QTest::newRow("0.7, id 3") << 7 << 3 << 0.7 << 10 << 6;
+    QTest::newRow("-1.25 truncates toward zero") << 7 << 3 << -1.25 << 10 << -12;
+    QTest::newRow("not a number") << 7 << 3 << nan << 10 << 0;
+    QTest::newRow("above the range") << 7 << 3 << 3.0e9 << 10 << std::numeric_limits<int32_t>::max();
+    QTest::newRow("below the range") << 7 << 5 << -1.0e30 << 100 << std::numeric_limits<int32_t>::min();
+    QTest::newRow("infinity") << 7 << 3 << inf << 10 << std::numeric_limits<int32_t>::max();
+    QTest::newRow("type 4, FE FF FF FF") << 4 << 5 << -2.0 << 1 << -2;
+    QTest::newRow("type 0") << 0 << 5 << 2147483647.0 << 1 << 2147483647;
+    QTest::newRow("type 1") << 1 << 5 << -2147483648.0 << 1 << std::numeric_limits<int32_t>::min();
+    QTest::newRow("type 6") << 6 << 5 << 123456.0 << 1 << 123456;
+}
+
+void TestOperationFile::scaleRule() {
+    QFETCH(int, type);
+    QFETCH(int, id);
+    QFETCH(double, value);
+    QFETCH(int, scale);
+    OperationFixture::File source;
+    source.Channels = {{id, type, QStringLiteral("Канал"), QString()}};
+    source.Records = {{OperationFixture::Time102030, OperationFixture::Day9August2017, {value}}};
+    TVrkFile file(nullptr);
+    QVERIFY(file.LoadOperationFile(writeFile(StampName, OperationFixture::file(source))));
+    QCOMPARE(file.Channels[0]->Scale, scale);
+    QTEST(file.Channels[0]->Samples[0], "sample");
+    QCOMPARE(ChannelScale(type, id), scale);
+}
+
+void TestOperationFile::slotsBeyondChannels() {
+    // C = 1 with R = 20: two slots and two descriptors; the second of each is read past.
+    OperationFixture::File source;
+    source.Channels = {{3, 7, QStringLiteral("Расход"), QStringLiteral("л/с")}};
+    source.Slots = 2;
+    source.Records = {{OperationFixture::Time102030, OperationFixture::Day9August2017, {1.5, 77}},
+                      {OperationFixture::Time102030, OperationFixture::Day9August2017, {-0.25, 78}}};
+    QByteArray bytes = OperationFixture::file(source);
+    QCOMPARE(bytes.size(), 16 + 512 + 2 * 20);
+    // The ignored descriptor holds a name without its ending 0 unit, which must not matter.
+    bytes.replace(16 + 256, 256, QByteArray(256, '\x41'));
+    TVrkFile file(nullptr);
+    QVERIFY(file.LoadOperationFile(writeFile(StampName, bytes)));
+    QCOMPARE(file.ChannelCount(), 1);
+    QCOMPARE(file.Channels[0]->Samples, (std::vector<int32_t>{15, -2}));
+}
+
+void TestOperationFile::recordsAfterDescriptors() {
+    // C = 2 and R = 20: the records start at offset 528. Every byte in front of the value slots
+    // and after them is set, so that any slip of an offset shows in the values.
+    QByteArray bytes = OperationFixture::file(twoChannels(2, 1000));
+    QCOMPARE(OperationFixture::recordsOffset(2), qsizetype(528));
+    QCOMPARE(bytes.size(), 528 + 2 * 20);
+    for (int r = 0; r < 2; ++r) {
+        bytes[528 + 20 * r] = char(0x5A);
+        bytes[528 + 20 * r + 1] = char(0x5A);
+        bytes[528 + 20 * r + 18] = char(0x5A);
+        bytes[528 + 20 * r + 19] = char(0x5A);
+    }
+    TVrkFile file(nullptr);
+    QVERIFY(file.LoadOperationFile(writeFile(StampName, bytes)));
+    QCOMPARE(file.Channels[0]->Samples, (std::vector<int32_t>{1000, 1001}));
+    QCOMPARE(file.Channels[1]->Samples, (std::vector<int32_t>{0, 50}));
+    QCOMPARE(int(file.Times[1].Second), 31);
+}
+
+void TestOperationFile::longestNameAndUnit() {
+    OperationFixture::File source = twoChannels(1);
+    source.Channels[0].Name = QString(115, QChar(0x0416));
+    source.Channels[0].Unit = QStringLiteral("кг/см²x");
+    TVrkFile file(nullptr);
+    QVERIFY(file.LoadOperationFile(writeFile(StampName, OperationFixture::file(source))));
+    QCOMPARE(file.Channels[0]->Name, QString(115, QChar(0x0416)));
+    QCOMPARE(file.Channels[0]->Unit, QStringLiteral("кг/см²x"));
+    QCOMPARE(file.Channels[1]->Name, QStringLiteral("Давление"));
+}
+
+void TestOperationFile::noRecords() {
+    CountingProgress progress;
+    OperationFixture::File source = twoChannels(0);
+    source.Signature = 0xCCCCCCCDu;
+    TVrkFile file(nullptr);
+    QVERIFY(!file.LoadOperationFile(writeFile(StampName, OperationFixture::file(source))));
+    QCOMPARE(file.Kind, uint8_t(0xCD));
+    verifyEmpty(file);
+    QCOMPARE(file.DisplayName, StampDisplayName);
+    QCOMPARE(progress.Hides, 1);
+}
+
+void TestOperationFile::damagedFiles_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray good = OperationFixture::file(twoChannels(3));
+    const qsizetype records = OperationFixture::recordsOffset(2);
+    auto patched = [&](qsizetype offset, uint32_t value) {
+        QByteArray bytes = good;
+        OperationFixture::patchUInt32(bytes, offset, value);
+        return bytes;
+    };
+    QTest::newRow("more channels than slots") << patched(4, 3);
+    QTest::newRow("record shorter than 12 bytes") << patched(8, 8);
+    QTest::newRow("record size not 12 + 4V") << patched(8, 22);
+    QTest::newRow("last record cut short") << good.left(good.size() - 1);
+    QTest::newRow("descriptors cut short") << good.left(200);
+    QTest::newRow("header cut short") << good.left(10);
+    QTest::newRow("record count past the end") << patched(12, 4);
+    QTest::newRow("huge record count") << patched(12, 0xFFFFFFFFu);
+    QTest::newRow("huge record size") << patched(8, 0xFFFFFFF0u);
+    QTest::newRow("huge channel and slot counts") << patched(8, 0x7FFFFFF0u);
+    QByteArray name = good;
+    name.replace(16 + 8, 232, QByteArray(232, '\x41'));
+    QTest::newRow("name without its 0 unit") << name;
+    QByteArray unit = good;
+    unit.replace(16 + 256 + 240, 16, QByteArray(16, '\x41'));
+    QTest::newRow("unit without its 0 unit") << unit;
+    QTest::newRow("time below 0 in the last record") << patched(records + 40 + 2, uint32_t(-1));
+    QTest::newRow("time of 86 400 000 ms") << patched(records + 20 + 2, 86400000u);
+    QTest::newRow("day number 0") << patched(records + 6, 0);
+    QTest::newRow("negative day number") << patched(records + 40 + 6, 0x80000000u);
+}
+
+void TestOperationFile::damagedFiles() {
+    QFETCH(QByteArray, bytes);
+    CountingProgress progress;
+    TVrkFile file(nullptr);
+    QVERIFY(!file.LoadOperationFile(writeFile(StampName, bytes)));
+    QCOMPARE(file.Kind, uint8_t(0xCC));
+    verifyEmpty(file);
+    QCOMPARE(file.DisplayName, StampDisplayName);
+    QCOMPARE(progress.Hides, 1);
+}
+
+void TestOperationFile::stampName_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("year");
+    QTest::addColumn<int>("month");
+    QTest::addColumn<int>("day");
+    QTest::addColumn<QString>("displayName");
+    QTest::newRow("usual") << "/archive/dir_1_2/2017_08_09_10_20_30_1.vrk" << 2017 << 8 << 9
+                           << "09 авг 2017 10:20:30";
+    QTest::newRow("no sixth underscore")
+        << "2017_08_09_10_20_30.vrk" << 2017 << 8 << 9 << "09 авг 2017 10:20:00";
+    QTest::newRow("date only") << "2017_08_09_x.vrk" << 2017 << 8 << 9 << "09 авг 2017 00:00:00";
+    QTest::newRow("day not supplied") << "2017_08_09.vrk" << 2017 << 8 << 7 << "07 авг 2017 00:00:00";
+    QTest::newRow("not numbers") << "abc_8x_09_1_2_3_.vrk" << 0 << 0 << 9 << "09 ---    0 01:02:03";
+    QTest::newRow("wider than the fields")
+        << "70000_264_09_300_20_30_.vrk" << 4464 << 8 << 9 << "09 авг 4464 44:20:30";
+    QTest::newRow("last character not examined")
+        << "2017_08_09_10_20_" << 2017 << 8 << 9 << "09 авг 2017 10:00:00";
+    QTest::newRow("no underscore") << "operation.vrk" << 2001 << 2 << 7 << "07 фев 2001 00:00:00";
+}
+
+void TestOperationFile::stampName() {
+    QFETCH(QString, path);
+    TVrkFile file(nullptr);
+    // A field that the name does not supply keeps what the recording holds.
+    file.Date = stcVRKDATE{2001, 2, 7};
+    file.ParseStampName(path);
+    QTEST(int(file.Date.Year), "year");
+    QTEST(int(file.Date.Month), "month");
+    QTEST(int(file.Date.Day), "day");
+    QTEST(file.DisplayName, "displayName");
+}
+
+void TestOperationFile::appendPiece() {
+    TVrkFile file(nullptr);
+    QVERIFY(file.LoadOperationFile(writeFile(StampName, OperationFixture::file(twoChannels(3)))));
+    OperationFixture::File piece = twoChannels(2, 100);
+    for (Record& record : piece.Records)
+        record.Day += 1;
+    file.Kind = 0x11;
+    file.Master = QStringLiteral("Иванов");
+    QVERIFY(file.AppendFile(
+        writeFile(QStringLiteral("2017_08_10_00_00_00_2.vrk"), OperationFixture::file(piece))));
+    QCOMPARE(file.SampleCount(), 5);
+    QCOMPARE(file.Channels[0]->Samples, (std::vector<int32_t>{0, 1, 2, 100, 101}));
+    QCOMPARE(file.Channels[1]->Samples, (std::vector<int32_t>{0, 50, 100, 0, 50}));
+    QCOMPARE(file.Dates.size(), size_t(5));
+    QCOMPARE(int(file.Dates[2].Day), 9);
+    QCOMPARE(int(file.Dates[3].Day), 10);
+    QCOMPARE(int(file.Dates[4].Day), 10);
+    QCOMPARE(int(file.Times[3].Second), 30);
+    QCOMPARE(int(file.Times[4].Second), 31);
+    QCOMPARE(file.DisplayName, StampDisplayName);
+    QCOMPARE(file.Kind, uint8_t(0x11));
+    QCOMPARE(file.Master, QStringLiteral("Иванов"));
+    QCOMPARE(file.Modified, uint8_t(0));
+}
+
+void TestOperationFile::appendToRecordingWithoutDates() {
+    // A live recording keeps no dates: the missing ones become zero dates in front of the piece's.
+    TVrkFile file(nullptr);
+    for (int32_t id : {1, 5}) {
+        auto channel = std::make_unique<TVrkChannel>(&file);
+        channel->Id = id;
+        channel->Samples = {7, 8, 9};
+        file.Channels.push_back(std::move(channel));
+    }
+    file.Times.resize(3);
+    file.Dates.resize(1, stcVRKDATE{2017, 8, 8});
+    QVERIFY(file.AppendFile(writeFile(QStringLiteral("piece.vrk"), OperationFixture::file(twoChannels(2)))));
+    QCOMPARE(file.SampleCount(), 5);
+    QCOMPARE(file.Dates.size(), size_t(5));
+    QCOMPARE(int(file.Dates[0].Day), 8);
+    QCOMPARE(int(file.Dates[1].Year), 0);
+    QCOMPARE(int(file.Dates[2].Year), 0);
+    QCOMPARE(int(file.Dates[3].Day), 9);
+    QCOMPARE(file.Channels[0]->Samples, (std::vector<int32_t>{7, 8, 9, 0, 1}));
+}
+
+void TestOperationFile::refusedPieces_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    OperationFixture::File otherId = twoChannels(2);
+    otherId.Channels[1].Id = 6;
+    OperationFixture::File oneChannel = twoChannels(2);
+    oneChannel.Channels.pop_back();
+    QByteArray damaged = OperationFixture::file(twoChannels(2));
+    OperationFixture::patchUInt32(damaged, OperationFixture::recordsOffset(2) + 20 + 6, 0);
+    QByteArray otherSignature = OperationFixture::file(twoChannels(2));
+    otherSignature[3] = char(0xCB);
+    QTest::newRow("channel 1 of another id") << OperationFixture::file(otherId);
+    QTest::newRow("no records") << OperationFixture::file(twoChannels(0));
+    QTest::newRow("fewer channels") << OperationFixture::file(oneChannel);
+    QTest::newRow("invalid stamp") << damaged;
+    QTest::newRow("other signature") << otherSignature;
+}
+
+void TestOperationFile::refusedPieces() {
+    QFETCH(QByteArray, bytes);
+    TVrkFile file(nullptr);
+    QVERIFY(file.LoadOperationFile(writeFile(StampName, OperationFixture::file(twoChannels(3)))));
+    QVERIFY(!file.AppendFile(writeFile(QStringLiteral("piece.vrk"), bytes)));
+    QCOMPARE(file.SampleCount(), 3);
+    QCOMPARE(file.Dates.size(), size_t(3));
+    QCOMPARE(file.ChannelCount(), 2);
+    QCOMPARE(file.Channels[0]->Samples, (std::vector<int32_t>{0, 1, 2}));
+    QCOMPARE(file.Channels[1]->Samples.size(), size_t(3));
+    QCOMPARE(file.Kind, uint8_t(0xCC));
+}
+
+void TestOperationFile::databaseFile() {
+    TVrkFile file(nullptr);
+    const QString path =
+        writeFile(QStringLiteral("2017_08_09_10_20_30_1.vrk2"), OperationFixture::file(twoChannels(2)));
+    QVERIFY(!file.LoadDatabaseFile(path));
+    QVERIFY(!file.LoadDatabaseFile(Dir.filePath(QStringLiteral("absent.vrk2"))));
+    verifyEmpty(file);
+    QVERIFY(file.DisplayName.isEmpty());
+    QCOMPARE(file.Kind, uint8_t(0));
+}
+
+void TestOperationFile::missingFile() {
+    const QString path = Dir.filePath(QStringLiteral("absent.vrk"));
+    for (bool append : {false, true}) {
+        TVrkFile file(nullptr);
+        try {
+            append ? file.AppendFile(path) : file.LoadOperationFile(path);
+            QFAIL("a file that cannot be opened must raise the file error");
+        } catch (const VrkError& error) {
+            QCOMPARE(error.message(),
+                     QStringLiteral("Не удалось открыть файл \"%1\".").arg(QDir::toNativeSeparators(path)));
+        }
+        verifyEmpty(file);
+        QVERIFY(file.DisplayName.isEmpty());
+    }
+}
+
+QTEST_GUILESS_MAIN(TestOperationFile)
+#include "tst_operationfile.moc"

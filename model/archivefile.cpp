@@ -17,11 +17,6 @@
 #include <climits>
 #include <cstring>
 
-#ifdef Q_OS_LINUX
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
-
 namespace {
 
 constexpr char Magic[] = "VRKARCHIVE_XVTA_KORVENT";
@@ -59,38 +54,6 @@ int progressUnits(qint64 value) {
         ++shift;
     return int(value >> shift);
 }
-
-// While an archive loads, the part of the content already parsed is handed back to the system, so
-// that the content and the recordings made from it are not both held in full at the peak. Only where
-// the system guarantees that released pages of private memory simply read as zero afterwards.
-class ConsumedContent {
-public:
-    ConsumedContent(const ByteReader& reader, const char* base) : Reader(reader), Base(base) {}
-
-    void release(const ByteReader& stream) {
-#ifdef Q_OS_LINUX
-        constexpr qsizetype Step = 8 * 1024 * 1024;
-        if (&stream != &Reader) return;
-        const qsizetype position = stream.position();
-        if (position - Released < Step) return;
-        const auto page = uintptr_t(sysconf(_SC_PAGESIZE));
-        const uintptr_t begin = (uintptr_t(Base + Released) + page - 1) / page * page;
-        const uintptr_t end = uintptr_t(Base + position) / page * page;
-        if (end <= begin) return;
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
-        Released = qsizetype(end - uintptr_t(Base));
-#else
-        Q_UNUSED(stream);
-#endif
-    }
-
-private:
-    const ByteReader& Reader;
-    const char* Base;
-    qsizetype Released = 0;
-};
-
-ConsumedContent* consumedContent = nullptr;
 
 void readAxisViews(std::vector<stcAXISVIEW>& views, ByteReader& stream) {
     const int32_t count = StreamReadInt(stream);
@@ -251,64 +214,194 @@ qsizetype recordingSize(const TVrkFile& file, const QString& path, int depth) {
                        .arg(path, reason));
 }
 
-// Frees the zlib stream however its user leaves.
-struct InflateGuard {
-    z_stream& Stream;
-    ~InflateGuard() { inflateEnd(&Stream); }
-};
-
+// Frees the zlib stream however the saver leaves.
 struct DeflateGuard {
     z_stream& Stream;
     ~DeflateGuard() { deflateEnd(&Stream); }
 };
 
-// The whole content of the archive file, inflated once. A stream that ends early ends the content
-// where the file ends; a damaged one, or one that is no zlib stream, raises the error before any
-// progress is shown.
-QByteArray inflateArchive(const TVrkDoc& doc, const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw VrkError(QStringLiteral("Не удаётся открыть файл \"%1\" для чтения.").arg(path));
-
-    z_stream zs{};
-    if (inflateInit2(&zs, 15) != Z_OK) failZlib(zs, Z_MEM_ERROR, path);
-    InflateGuard guard{zs};
-
-    progressOperation = ArchiveOperation::Opening;
-    progressTotal = file.size();
-
-    QByteArray content;
-    // Growing costs little: untouched capacity takes no memory, and large blocks grow in place.
-    content.resize(std::clamp<qsizetype>(file.size() * 4, BlockSize, qsizetype(64) << 20));
-    qsizetype filled = 0;
-    qint64 consumed = 0;
-    QByteArray block(BlockSize, Qt::Uninitialized);
-    bool ended = false;
-    while (!ended) {
-        const qint64 got = file.read(block.data(), BlockSize);
-        if (got < 0) throw VrkError(QStringLiteral("Не удаётся прочитать файл \"%1\".").arg(path));
-        if (got == 0) break;
-        zs.next_in = reinterpret_cast<Bytef*>(block.data());
-        zs.avail_in = uInt(got);
-        while (zs.avail_in > 0) {
-            if (filled == content.size()) content.resize(content.size() * 2);
-            zs.next_out = reinterpret_cast<Bytef*>(content.data() + filled);
-            zs.avail_out = uInt(std::min<qsizetype>(content.size() - filled, qsizetype(1) << 30));
-            const uInt room = zs.avail_out;
-            const int code = inflate(&zs, Z_NO_FLUSH);
-            filled += room - zs.avail_out;
-            if (code == Z_STREAM_END) {
-                ended = true;
-                break;
-            }
-            if (code != Z_OK && code != Z_BUF_ERROR) failZlib(zs, code, path);
-        }
-        consumed += got - zs.avail_in;
-        doc.ArchiveProgress(consumed);
+// The content of an archive file, inflated once, as far as the reader has asked for it, into a window
+// that holds at least the record being read. The recordings are made from the window while the file
+// is still being inflated, so the content is never held whole beside the recordings made from it.
+// A stream that ends early ends the content where the file ends; a damaged one, or one that is no
+// zlib stream, raises the error before the first block's progress is shown.
+class ArchiveInput {
+public:
+    ArchiveInput(const TVrkDoc& doc, const QString& path) : Doc(doc), File(path), Path(path) {
+        if (!File.open(QIODevice::ReadOnly))
+            throw VrkError(QStringLiteral("Не удаётся открыть файл \"%1\" для чтения.").arg(path));
+        if (inflateInit2(&Zs, 15) != Z_OK) failZlib(Zs, Z_MEM_ERROR, path);
+        progressOperation = ArchiveOperation::Opening;
+        progressTotal = File.size();
+        Block.resize(BlockSize);
+        Window.resize(4 * BlockSize);
     }
-    content.resize(filled);
-    return content;
-}
+    ~ArchiveInput() { inflateEnd(&Zs); }
+    ArchiveInput(const ArchiveInput&) = delete;
+    ArchiveInput& operator=(const ArchiveInput&) = delete;
+
+    // Makes count bytes after the read position available; false when the content ends first. The
+    // window grows only when it is full of content, so it never holds much more than the file gives.
+    bool fill(int64_t count) {
+        if (Filled - Start >= count) return true;
+        if (Start > 0 && Start + count > Window.size()) {
+            std::memmove(Window.data(), Window.constData() + Start, size_t(Filled - Start));
+            Filled -= Start;
+            Start = 0;
+        }
+        while (Filled - Start < count && !Ended) {
+            if (Filled == Window.size()) Window.resize(Window.size() * 2);
+            inflateStep();
+        }
+        return Filled - Start >= count;
+    }
+    const char* data() const { return Window.constData() + Start; }
+    qsizetype available() const { return Filled - Start; }
+    void consume(qsizetype count) { Start += count; }
+    bool ended() const { return Ended; }
+    const QString& path() const { return Path; }
+
+private:
+    void inflateStep() {
+        if (Zs.avail_in == 0) {
+            const qint64 got = File.read(Block.data(), BlockSize);
+            if (got < 0) throw VrkError(QStringLiteral("Не удаётся прочитать файл \"%1\".").arg(Path));
+            if (got == 0) {
+                Ended = true;
+                return;
+            }
+            Zs.next_in = reinterpret_cast<Bytef*>(Block.data());
+            Zs.avail_in = uInt(got);
+            BlockLength = got;
+        }
+        Zs.next_out = reinterpret_cast<Bytef*>(Window.data() + Filled);
+        Zs.avail_out = uInt(std::min<qsizetype>(Window.size() - Filled, qsizetype(1) << 30));
+        const uInt room = Zs.avail_out;
+        const int code = inflate(&Zs, Z_NO_FLUSH);
+        Filled += room - Zs.avail_out;
+        if (code == Z_STREAM_END) {
+            Ended = true;
+            Consumed += BlockLength - Zs.avail_in;
+            Doc.ArchiveProgress(Consumed);
+            return;
+        }
+        if (code != Z_OK && code != Z_BUF_ERROR) failZlib(Zs, code, Path);
+        if (Zs.avail_in == 0) {
+            Consumed += BlockLength;
+            Doc.ArchiveProgress(Consumed);
+        }
+    }
+
+    const TVrkDoc& Doc;
+    QFile File;
+    QString Path;
+    z_stream Zs{};
+    QByteArray Block;
+    qint64 BlockLength = 0;
+    qint64 Consumed = 0;
+    QByteArray Window;
+    qsizetype Start = 0;
+    qsizetype Filled = 0;
+    bool Ended = false;
+};
+
+// Finds where the next record ends, walking its counts and inflating as far as it reaches, so that
+// the record can be read whole from the window. Every count is checked against the bytes the
+// content really holds before the record is read.
+class RecordScanner {
+public:
+    explicit RecordScanner(ArchiveInput& input) : In(input) {}
+
+    qsizetype size() const { return At; }
+    int32_t int32() {
+        need(4);
+        const int32_t value = qFromLittleEndian<int32_t>(In.data() + At);
+        At += 4;
+        return value;
+    }
+    void skip(int64_t count) {
+        need(count);
+        At += qsizetype(count);
+    }
+    void text() {
+        const int32_t count = int32();
+        if (count > 0) skip(count);
+    }
+    void count(int32_t count, int64_t bytesEach) {
+        if (count < 0 || !In.fill(At + count * bytesEach)) rest().requireCount(count, bytesEach);
+    }
+    void reserve() {
+        text();
+        skip(4 + 4 + 8 + 1);
+        const int32_t values = int32();
+        count(values, SampleBytes);
+        skip(values * SampleBytes);
+    }
+    void head() {
+        int32();
+        text();
+        text();
+        text();
+        reserve();
+    }
+    void recording(int depth) {
+        if (depth > MaxGroupDepth) refuseDepth(In.path());
+        for (int i = 0; i < 8; ++i)
+            text();
+        skip(4 + 1 + 1);
+        reserve();
+        const int32_t samples = int32();
+        count(samples, TimeBytes);
+        skip(samples * TimeBytes);
+        const int32_t channels = int32();
+        count(channels, MinChannelBytes);
+        for (int32_t i = 0; i < channels; ++i) {
+            text();
+            text();
+            skip(4 + 4 + 4 + 1 + 8 + 8);
+            reserve();
+            const int32_t values = int32();
+            count(values, SampleBytes);
+            skip(values * SampleBytes);
+        }
+        const int32_t pages = int32();
+        count(pages, MinReportPageBytes);
+        for (int32_t i = 0; i < pages; ++i) {
+            skip(4 + 4 + 1);
+            text();
+            text();
+            const int32_t views = int32();
+            count(views, AxisViewBytes);
+            skip(views * AxisViewBytes);
+            reserve();
+        }
+        const int32_t labels = int32();
+        count(labels, MinLabelBytes);
+        for (int32_t i = 0; i < labels; ++i) {
+            skip(4 + 4);
+            text();
+            reserve();
+        }
+        const int32_t members = int32();
+        count(members, MinRecordingBytes);
+        for (int32_t i = 0; i < members; ++i)
+            recording(depth + 1);
+    }
+    void repair() {
+        skip(4 + 4 + 4 + 4 + 3);
+        text();
+        reserve();
+    }
+
+private:
+    ByteReader rest() const { return ByteReader(In.data() + At, In.available() - At, In.path()); }
+    void need(int64_t count) {
+        if (!In.fill(At + count)) rest().take(qsizetype(count));
+    }
+
+    ArchiveInput& In;
+    qsizetype At = 0;
+};
 
 // Everything a load reads, kept apart from the document until the whole content has been read.
 struct LoadedArchive {
@@ -321,42 +414,56 @@ struct LoadedArchive {
     std::vector<std::unique_ptr<TVrkRepair>> Repairs;
 };
 
-bool parseArchive(TVrkDoc* doc, const QByteArray& content, const QString& path, LoadedArchive& loaded) {
-    ByteReader stream(content, path);
-    if (stream.remaining() < 4 + MagicLength) return false;
-    if (StreamReadInt(stream) != MagicLength) return false;
-    if (std::memcmp(stream.take(MagicLength), Magic, MagicLength) != 0) return false;
+// Reads the records one by one: each is found whole in the window first, then read by its own
+// reader. While the file is still being inflated its progress stands for the lists' too, so the
+// texts follow each other as "Открытие", then the lists, without alternating.
+bool readArchive(TVrkDoc* doc, const QString& path, LoadedArchive& loaded) {
+    ArchiveInput in(*doc, path);
+    if (!in.fill(4 + MagicLength)) return false;
+    if (qFromLittleEndian<int32_t>(in.data()) != MagicLength) return false;
+    if (std::memcmp(in.data() + 4, Magic, MagicLength) != 0) return false;
+    in.consume(4 + MagicLength);
 
-    ConsumedContent consumed(stream, content.constData());
-    consumedContent = &consumed;
-    struct Detach {
-        ~Detach() { consumedContent = nullptr; }
-    } detach;
+    RecordScanner headScan(in);
+    headScan.head();
+    const int32_t fileCount = headScan.int32();
+    {
+        ByteReader stream(in.data(), headScan.size(), path);
+        loaded.Version = StreamReadInt(stream);
+        StreamReadText(loaded.TubeName, stream);
+        StreamReadText(loaded.CopyFolder, stream);
+        StreamReadText(loaded.SpareText, stream);
+        ReadReserve(loaded.Reserve, stream);
+    }
+    in.consume(headScan.size());
+    RecordScanner(in).count(fileCount, MinRecordingBytes);
 
-    loaded.Version = StreamReadInt(stream);
-    StreamReadText(loaded.TubeName, stream);
-    StreamReadText(loaded.CopyFolder, stream);
-    StreamReadText(loaded.SpareText, stream);
-    ReadReserve(loaded.Reserve, stream);
-
-    const int32_t fileCount = StreamReadInt(stream);
-    stream.requireCount(fileCount, MinRecordingBytes);
     loaded.Files.reserve(size_t(fileCount));
     for (int32_t i = 0; i < fileCount; ++i) {
+        RecordScanner scan(in);
+        scan.recording(0);
+        ByteReader stream(in.data(), scan.size(), path);
         auto file = std::make_unique<TVrkFile>(doc);
         file->ReadFrom(stream);
+        in.consume(scan.size());
         loaded.Files.push_back(std::move(file));
-        Progress::Show(QStringLiteral("Загрузка списка файлов"), 0, fileCount, i);
+        if (in.ended()) Progress::Show(QStringLiteral("Загрузка списка файлов"), 0, fileCount, i);
     }
 
-    const int32_t repairCount = StreamReadInt(stream);
-    stream.requireCount(repairCount, MinRepairBytes);
+    RecordScanner countScan(in);
+    const int32_t repairCount = countScan.int32();
+    in.consume(4);
+    RecordScanner(in).count(repairCount, MinRepairBytes);
     loaded.Repairs.reserve(size_t(repairCount));
     for (int32_t i = 0; i < repairCount; ++i) {
+        RecordScanner scan(in);
+        scan.repair();
+        ByteReader stream(in.data(), scan.size(), path);
         auto repair = std::make_unique<TVrkRepair>(doc);
         repair->ReadFrom(stream);
+        in.consume(scan.size());
         loaded.Repairs.push_back(std::move(repair));
-        Progress::Show(QStringLiteral("Загрузка списка ремонтов"), 0, repairCount, i);
+        if (in.ended()) Progress::Show(QStringLiteral("Загрузка списка ремонтов"), 0, repairCount, i);
     }
     return true;
 }
@@ -400,7 +507,7 @@ void writeCompressed(const TVrkDoc& doc, const QByteArray& content, const QStrin
             throw VrkError(QStringLiteral("Не удаётся сжать архив \"%1\".").arg(path));
         if (zs.avail_out == 0) {
             if (file.write(block.constData(), BlockSize) != BlockSize) failWrite();
-            doc.ArchiveProgress(qint64(zs.total_in));
+            doc.ArchiveProgress(fed - qsizetype(zs.avail_in));
             zs.next_out = reinterpret_cast<Bytef*>(block.data());
             zs.avail_out = uInt(BlockSize);
         }
@@ -422,10 +529,7 @@ void TVrkDoc::ArchiveProgress(qint64 position) const {
 bool TVrkDoc::LoadFromFile(const QString& path) {
     ProgressHider hider;
     LoadedArchive loaded;
-    {
-        const QByteArray content = inflateArchive(*this, path);
-        if (!parseArchive(this, content, path, loaded)) return false;
-    }
+    if (!readArchive(this, path, loaded)) return false;
     Version = loaded.Version;
     TubeName = std::move(loaded.TubeName);
     CopyFolder = std::move(loaded.CopyFolder);
@@ -501,7 +605,6 @@ void TVrkChannel::ReadFrom(ByteReader& stream) {
     stream.requireCount(count, SampleBytes);
     Samples.resize(size_t(count));
     stream.readInt32Block(Samples.data(), count);
-    if (consumedContent) consumedContent->release(stream);
 }
 
 void TVrkChannel::WriteTo(ByteWriter& stream) const {

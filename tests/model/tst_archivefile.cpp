@@ -484,8 +484,11 @@ void TestArchiveFile::zeroSamplesStoreNoTimes() {
 }
 
 void TestArchiveFile::progressReports() {
+    // Several recordings that each span blocks, so that a loader alternating between the texts
+    // would show it.
     TVrkDoc doc;
-    doc.Files.push_back(NoisyRecording(&doc, 60000));
+    for (int i = 0; i < 4; ++i)
+        doc.Files.push_back(NoisyRecording(&doc, 30000));
     doc.Files.push_back(std::make_unique<TVrkFile>(&doc));
     doc.AddRepair({2018, 1, 2}, 1, 2);
     const QString path = Dir.filePath(QStringLiteral("noisy.avrk"));
@@ -499,9 +502,9 @@ void TestArchiveFile::progressReports() {
         QCOMPARE(progress.Texts(),
                  QStringList({QStringLiteral("Сохранение списка файлов"),
                               QStringLiteral("Сохранение списка ремонтов"), QStringLiteral("Сохранение")}));
-        QCOMPARE(progress.Of(QStringLiteral("Сохранение списка файлов")).size(), 2);
-        QCOMPARE(progress.Of(QStringLiteral("Сохранение списка файлов")).last().Maximum, 2);
-        QCOMPARE(progress.Of(QStringLiteral("Сохранение списка файлов")).last().Position, 1);
+        QCOMPARE(progress.Of(QStringLiteral("Сохранение списка файлов")).size(), 5);
+        QCOMPARE(progress.Of(QStringLiteral("Сохранение списка файлов")).last().Maximum, 5);
+        QCOMPARE(progress.Of(QStringLiteral("Сохранение списка файлов")).last().Position, 4);
         // One report per whole compressed block written, counting content bytes consumed.
         const QList<ProgressReport> saving = progress.Of(QStringLiteral("Сохранение"));
         QCOMPARE(saving.size(), int(fileSize / 65536));
@@ -532,7 +535,8 @@ void TestArchiveFile::progressReports() {
     QCOMPARE(progress.Of(QStringLiteral("Загрузка списка ремонтов")).first().Maximum, 1);
     QCOMPARE(progress.Of(QStringLiteral("Загрузка списка ремонтов")).first().Position, 0);
     QVERIFY(progress.Hidden());
-    QCOMPARE(read.Files[0]->Channels[1]->Samples, doc.Files[0]->Channels[1]->Samples);
+    QCOMPARE(read.Files.size(), size_t(5));
+    QCOMPARE(read.Files[3]->Channels[1]->Samples, doc.Files[3]->Channels[1]->Samples);
 }
 
 void TestArchiveFile::magicRefused_data() {

@@ -29,9 +29,12 @@ public:
     bool RemoveRepair(TVrkRepair* repair);
     void AddArchiveFolder(QList<TVrkFile*>& list, const QString& folder);
 
-    // Archive file.
+    // Archive file. Loading returns false, with the document unchanged, for a file that is not an
+    // archive; a file that cannot be read or written, or a damaged one, raises VrkError.
     bool LoadFromFile(const QString& path);
     bool SaveToFile(const QString& path);
+    // Reports how far the archive being opened or saved has got.
+    void ArchiveProgress(qint64 position) const;
 
     // Pipe-wear histogram: bend counts per 0.1 m of the pipe up to the report date.
     void BuildWear(std::vector<int32_t>& hist, const stcVRKDATE& limitDate) const;

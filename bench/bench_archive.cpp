@@ -1,0 +1,241 @@
+// Opening and saving a large archive: 200 recordings of 18 000 samples by 22 channels, timed
+// against zlib's own one-call uncompress and compress2 of the same file and content, with the peak
+// memory of each operation against the size of the content.
+
+#include "tvrkdoc.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+
+#ifdef Q_OS_LINUX
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+constexpr int Recordings = 200;
+constexpr int Samples = 18000;
+constexpr int Channels = 22;
+
+struct Random {
+    uint64_t State;
+    uint32_t next() {
+        State ^= State << 13;
+        State ^= State >> 7;
+        State ^= State << 17;
+        return uint32_t(State);
+    }
+    int range(int n) { return int(next() % uint32_t(n)); }
+};
+
+// A trip of the pipe into the well and out again at one sample a second: the depth goes down and up,
+// the speed follows it, the pressures, load and flow drift slowly with a little noise.
+std::unique_ptr<TVrkFile> MakeRecording(TVrkDoc* doc, int index) {
+    auto file = std::make_unique<TVrkFile>(doc);
+    Random random{0x9E3779B97F4A7C15ull + uint64_t(index)};
+    file->DisplayName = QStringLiteral("09 авг 2017 08:00:00 #%1").arg(index);
+    file->FileName = QStringLiteral("2017_08_09_08_00_00_%1.vrk").arg(index);
+    file->CopyPath = QStringLiteral("C:\\ВРК\\Arhive\\") + file->FileName;
+    file->Master = QStringLiteral("Иванов И. И.");
+    file->Well = QString::number(1000 + index);
+    file->Date = {2017, 8, 9};
+    file->Kind = KindOperationCC;
+    file->Times.resize(Samples);
+    file->Dates.assign(Samples, stcVRKDATE{2017, 8, 9});
+    for (int i = 0; i < Samples; ++i) {
+        const int s = 8 * 3600 + i;
+        file->Times[size_t(i)] = {uint8_t(s / 3600), uint8_t(s / 60 % 60), uint8_t(s % 60)};
+    }
+    const double bottom = 150000.0 + random.range(150000); // centimetres
+    for (int c = 0; c < Channels; ++c) {
+        auto channel = std::make_unique<TVrkChannel>(file.get());
+        channel->Id = c + 1;
+        channel->Name = QStringLiteral("Канал %1").arg(c + 1);
+        channel->Unit = c == 0 ? QStringLiteral("м") : QStringLiteral("атм");
+        channel->Type = 7;
+        channel->Scale = c == 4 ? 100 : 10;
+        channel->Samples.resize(Samples);
+        int32_t level = random.range(2000);
+        for (int i = 0; i < Samples; ++i) {
+            const double t = double(i) / Samples;
+            int32_t value;
+            if (c == 0) {
+                value = int32_t(bottom * (1.0 - std::fabs(2.0 * t - 1.0))) + random.range(3) - 1;
+            } else if (c == 1) {
+                value = (t < 0.5 ? 1 : -1) * int32_t(2.0 * bottom / Samples * 10) + random.range(5) - 2;
+            } else {
+                if (random.range(8) == 0) level += random.range(5) - 2;
+                value = level + int32_t(50.0 * std::sin(t * 6.283 * (c % 5 + 1)));
+            }
+            channel->Samples[size_t(i)] = value;
+        }
+        file->Channels.push_back(std::move(channel));
+    }
+    return file;
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+// The content of a zlib file, whose size the file does not hold.
+QByteArray InflateFile(const QString& path) {
+    const QByteArray file = ReadFile(path);
+    z_stream zs{};
+    inflateInit(&zs);
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(file.constData()));
+    zs.avail_in = uInt(file.size());
+    QByteArray content(file.size() * 4, Qt::Uninitialized);
+    qsizetype size = 0;
+    int code = Z_OK;
+    while (code == Z_OK) {
+        if (size == content.size()) content.resize(content.size() * 2);
+        zs.next_out = reinterpret_cast<Bytef*>(content.data() + size);
+        zs.avail_out = uInt(std::min<qsizetype>(content.size() - size, qsizetype(1) << 30));
+        const uInt room = zs.avail_out;
+        code = inflate(&zs, Z_NO_FLUSH);
+        size += qsizetype(room - zs.avail_out);
+    }
+    inflateEnd(&zs);
+    content.resize(size);
+    return content;
+}
+
+struct Figures {
+    double Seconds = 0;
+    double PeakBytes = -1; // what the work adds at its peak to what the preparation left
+};
+
+#ifdef Q_OS_LINUX
+long StatusKiB(const char* key) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(qsizetype(strlen(key))).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+// Each run in a child process of its own, so that no run finds memory that an earlier one left
+// behind: after the preparation the heap is trimmed and the peak reset, then the work is timed.
+Figures Measure(const std::function<void()>& prepare, const std::function<void()>& work) {
+    int pipes[2];
+    if (pipe(pipes) != 0) return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        prepare();
+        malloc_trim(0);
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        if (clear.open(QIODevice::WriteOnly)) clear.write("5");
+        clear.close();
+        const long before = StatusKiB("VmRSS:");
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        Figures figures{double(timer.nsecsElapsed()) / 1e9, double(StatusKiB("VmHWM:") - before) * 1024.0};
+        if (write(pipes[1], &figures, sizeof figures) != sizeof figures) _exit(1);
+        _exit(0);
+    }
+    Figures figures;
+    if (read(pipes[0], &figures, sizeof figures) != sizeof figures) figures = {};
+    waitpid(child, nullptr, 0);
+    close(pipes[0]);
+    close(pipes[1]);
+    return figures;
+}
+#else
+Figures Measure(const std::function<void()>& prepare, const std::function<void()>& work) {
+    prepare();
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return {double(timer.nsecsElapsed()) / 1e9, -1};
+}
+#endif
+
+// The fastest of a few runs, with the largest peak among them.
+Figures Best(const std::function<void()>& prepare, const std::function<void()>& work, int runs) {
+    Figures best{1e30, -1};
+    for (int run = 0; run < runs; ++run) {
+        const Figures figures = Measure(prepare, work);
+        best.Seconds = std::min(best.Seconds, figures.Seconds);
+        best.PeakBytes = std::max(best.PeakBytes, figures.PeakBytes);
+    }
+    return best;
+}
+
+} // namespace
+
+int main() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bench.avrk"));
+    const QString again = dir.filePath(QStringLiteral("again.avrk"));
+    {
+        TVrkDoc doc;
+        for (int i = 0; i < Recordings; ++i)
+            doc.Files.push_back(MakeRecording(&doc, i));
+        doc.SaveToFile(path);
+    }
+    const double fileBytes = double(QFileInfo(path).size());
+    const double contentBytes = double(InflateFile(path).size());
+
+    const Figures uncompressed =
+        Best([] {},
+             [&] {
+                 const QByteArray bytes = ReadFile(path);
+                 QByteArray into(qsizetype(contentBytes), Qt::Uninitialized);
+                 uLongf size = uLongf(into.size());
+                 uncompress(reinterpret_cast<Bytef*>(into.data()), &size,
+                            reinterpret_cast<const Bytef*>(bytes.constData()), uLong(bytes.size()));
+             },
+             3);
+    const Figures opened = Best([] {},
+                                [&] {
+                                    TVrkDoc doc;
+                                    doc.LoadFromFile(path);
+                                },
+                                3);
+
+    QByteArray content;
+    const Figures compressed =
+        Best([&] { content = InflateFile(path); },
+             [&] {
+                 uLongf size = compressBound(uLong(content.size()));
+                 QByteArray packed(qsizetype(size), Qt::Uninitialized);
+                 compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
+                           reinterpret_cast<const Bytef*>(content.constData()), uLong(content.size()), 6);
+             },
+             2);
+    TVrkDoc* loaded = nullptr;
+    const Figures saved = Best(
+        [&] {
+            loaded = new TVrkDoc;
+            loaded->LoadFromFile(path);
+        },
+        [&] { loaded->SaveToFile(again); }, 2);
+
+    std::printf("archive: %d recordings x %d samples x %d channels; content %.1f MB, file %.1f MB\n",
+                Recordings, Samples, Channels, contentBytes / 1e6, fileBytes / 1e6);
+    std::printf("open: %.3f s, uncompress %.3f s: ratio %.2f (bar 1.3)\n", opened.Seconds,
+                uncompressed.Seconds, opened.Seconds / uncompressed.Seconds);
+    std::printf("save: %.3f s, compress2 %.3f s: ratio %.2f (bar 1.2)\n", saved.Seconds, compressed.Seconds,
+                saved.Seconds / compressed.Seconds);
+    if (opened.PeakBytes >= 0)
+        std::printf("peak memory: open %.2f x content (the loaded document included), save %.2f x content "
+                    "(bar 2.0)\n",
+                    opened.PeakBytes / contentBytes, saved.PeakBytes / contentBytes);
+    return 0;
+}

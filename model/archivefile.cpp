@@ -1,0 +1,676 @@
+// The archive file *.avrk: one zlib stream whose content is the document record, with every
+// recording, channel, report page, label and repair written field by field, integers little-endian.
+// The records' readers and writers, the loader, the saver and their progress live here together.
+
+#include "bytestream.h"
+#include "progress.h"
+#include "tvrkdoc.h"
+#include "vrkerror.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QtEndian>
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+namespace {
+
+constexpr char Magic[] = "VRKARCHIVE_XVTA_KORVENT";
+constexpr int32_t MagicLength = 23;
+
+// zlib works through the file in blocks of this size, and progress is reported once per block.
+constexpr qsizetype BlockSize = 64 * 1024;
+
+// Groups nest their members' records inside their own. Real archives nest a level or two; a file that
+// claims hundreds of levels is refused before the reader's recursion can exhaust the stack.
+constexpr int MaxGroupDepth = 256;
+
+// The smallest size of each record, with every text and reserve empty and every count 0: a count
+// that promises more records than the rest of the content could hold is refused before anything is
+// allocated for it.
+constexpr int64_t MinRecordingBytes = 83;
+constexpr int64_t MinChannelBytes = 66;
+constexpr int64_t MinReportPageBytes = 46;
+constexpr int64_t MinLabelBytes = 37;
+constexpr int64_t MinRepairBytes = 48;
+constexpr int64_t TimeBytes = 3;
+constexpr int64_t SampleBytes = 4;
+constexpr int64_t AxisViewBytes = 22;
+
+// The operation under way and the size its progress runs to, shared by the loader or saver and
+// TVrkDoc::ArchiveProgress; one archive is opened or saved at a time.
+enum class ArchiveOperation { Opening, Saving };
+ArchiveOperation progressOperation = ArchiveOperation::Opening;
+qint64 progressTotal = 0;
+
+// The progress window counts in int; a total beyond its range is scaled down.
+int progressUnits(qint64 value) {
+    int shift = 0;
+    while ((progressTotal >> shift) > INT_MAX)
+        ++shift;
+    return int(value >> shift);
+}
+
+void readAxisViews(std::vector<stcAXISVIEW>& views, ByteReader& stream) {
+    const int32_t count = StreamReadInt(stream);
+    stream.requireCount(count, AxisViewBytes);
+    const char* bytes = stream.take(qsizetype(count) * AxisViewBytes);
+    views.resize(size_t(count));
+    for (stcAXISVIEW& view : views) {
+        std::memcpy(view.Spare.data(), bytes, 4);
+        view.Min = qFromLittleEndian<double>(bytes + 4);
+        view.Max = qFromLittleEndian<double>(bytes + 12);
+        view.Visible = uint8_t(bytes[20]);
+        view.Zoomed = uint8_t(bytes[21]);
+        bytes += AxisViewBytes;
+    }
+}
+
+void writeAxisViews(const std::vector<stcAXISVIEW>& views, ByteWriter& stream) {
+    StreamWriteInt(int32_t(views.size()), stream);
+    for (const stcAXISVIEW& view : views) {
+        char bytes[AxisViewBytes];
+        std::memcpy(bytes, view.Spare.data(), 4);
+        qToLittleEndian<double>(view.Min, bytes + 4);
+        qToLittleEndian<double>(view.Max, bytes + 12);
+        bytes[20] = char(view.Visible);
+        bytes[21] = char(view.Zoomed);
+        stream.write(bytes, AxisViewBytes);
+    }
+}
+
+template <typename T, typename OwnerType>
+void readList(std::vector<std::unique_ptr<T>>& list, OwnerType* owner, int64_t minBytes, ByteReader& stream) {
+    const int32_t count = StreamReadInt(stream);
+    stream.requireCount(count, minBytes);
+    list.clear();
+    list.reserve(size_t(count));
+    for (int32_t i = 0; i < count; ++i) {
+        auto item = std::make_unique<T>(owner);
+        item->ReadFrom(stream);
+        list.push_back(std::move(item));
+    }
+}
+
+template <typename T> void writeList(const std::vector<std::unique_ptr<T>>& list, ByteWriter& stream) {
+    StreamWriteInt(int32_t(list.size()), stream);
+    for (const auto& item : list)
+        item->WriteTo(stream);
+}
+
+[[noreturn]] void refuseDepth(const QString& path) {
+    throw VrkError(QStringLiteral("Архив \"%1\" не может быть обработан: группы вложены глубже %2 уровней.")
+                       .arg(path)
+                       .arg(MaxGroupDepth));
+}
+
+void readRecording(TVrkFile& file, ByteReader& stream, int depth) {
+    if (depth > MaxGroupDepth) refuseDepth(stream.sourceName());
+    StreamReadText(file.DisplayName, stream);
+    StreamReadText(file.FileName, stream);
+    StreamReadText(file.CopyPath, stream);
+    StreamReadText(file.Master, stream);
+    StreamReadText(file.Team, stream);
+    StreamReadText(file.Well, stream);
+    StreamReadText(file.Pad, stream);
+    StreamReadText(file.Prim, stream);
+    StreamReadDate(file.Date, stream);
+    file.UsedForWear = stream.readByte();
+    file.Kind = stream.readByte();
+    ReadReserve(file.Reserve, stream);
+
+    const int32_t samples = StreamReadInt(stream);
+    stream.requireCount(samples, TimeBytes);
+    file.Times.resize(size_t(samples));
+    stream.read(file.Times.data(), qsizetype(samples) * TimeBytes);
+    // The archive keeps no per-sample dates; every sample reads back with the zero date.
+    file.Dates.assign(size_t(samples), stcVRKDATE{});
+
+    readList(file.Channels, &file, MinChannelBytes, stream);
+    readList(file.ReportPages, &file, MinReportPageBytes, stream);
+    readList(file.Labels, &file, MinLabelBytes, stream);
+
+    const int32_t members = StreamReadInt(stream);
+    stream.requireCount(members, MinRecordingBytes);
+    file.ClearSubFiles();
+    file.SubFiles.reserve(size_t(members));
+    for (int32_t i = 0; i < members; ++i) {
+        // Members belong to the document, like their group.
+        auto member = std::make_unique<TVrkFile>(file.Owner);
+        readRecording(*member, stream, depth + 1);
+        file.SubFiles.push_back(std::move(member));
+    }
+    file.Modified = 0;
+}
+
+void writeRecording(TVrkFile& file, ByteWriter& stream) {
+    StreamWriteText(file.DisplayName, stream);
+    StreamWriteText(file.FileName, stream);
+    StreamWriteText(file.CopyPath, stream);
+    StreamWriteText(file.Master, stream);
+    StreamWriteText(file.Team, stream);
+    StreamWriteText(file.Well, stream);
+    StreamWriteText(file.Pad, stream);
+    StreamWriteText(file.Prim, stream);
+    StreamWriteDate(file.Date, stream);
+    stream.writeByte(file.UsedForWear);
+    stream.writeByte(file.Kind);
+    WriteReserve(file.Reserve, stream);
+
+    StreamWriteInt(int32_t(file.Times.size()), stream);
+    stream.write(file.Times.data(), qsizetype(file.Times.size()) * TimeBytes);
+
+    writeList(file.Channels, stream);
+    writeList(file.ReportPages, stream);
+    writeList(file.Labels, stream);
+
+    StreamWriteInt(int32_t(file.SubFiles.size()), stream);
+    for (const auto& member : file.SubFiles)
+        writeRecording(*member, stream);
+    file.Modified = 0;
+}
+
+// Upper bounds of the records' sizes, so that the content is allocated once: a text never converts
+// to more bytes than it has UTF-16 units. The walk also refuses a nesting of groups deeper than a
+// load would accept, so that no archive is written that could not be opened again.
+qsizetype textSize(const QString& text) {
+    return 4 + text.size();
+}
+qsizetype textSize(const QByteArray& text) {
+    return 4 + text.size();
+}
+
+qsizetype reserveSize(const stcVRKRESERVE& reserve) {
+    return textSize(reserve.Text) + 4 + 4 + 8 + 1 + 4 + SampleBytes * qsizetype(reserve.Values.size());
+}
+
+qsizetype recordingSize(const TVrkFile& file, const QString& path, int depth) {
+    if (depth > MaxGroupDepth) refuseDepth(path);
+    qsizetype size = textSize(file.DisplayName) + textSize(file.FileName) + textSize(file.CopyPath) +
+                     textSize(file.Master) + textSize(file.Team) + textSize(file.Well) + textSize(file.Pad) +
+                     textSize(file.Prim) + 4 + 1 + 1 + reserveSize(file.Reserve);
+    size += 4 + TimeBytes * qsizetype(file.Times.size());
+    size += 4 + 4 + 4 + 4;
+    for (const auto& channel : file.Channels)
+        size += textSize(channel->Name) + textSize(channel->Unit) + 4 + 4 + 4 + 1 + 8 + 8 +
+                reserveSize(channel->Reserve) + 4 + SampleBytes * qsizetype(channel->Samples.size());
+    for (const auto& page : file.ReportPages)
+        size += 4 + 4 + 1 + textSize(page->SpareText1) + textSize(page->SpareText2) + 4 +
+                AxisViewBytes * qsizetype(page->AxisViews.size()) + reserveSize(page->Reserve);
+    for (const auto& label : file.Labels)
+        size += 4 + 4 + textSize(label->Text) + reserveSize(label->Reserve);
+    for (const auto& member : file.SubFiles)
+        size += recordingSize(*member, path, depth + 1);
+    return size;
+}
+
+[[noreturn]] void failZlib(const z_stream& zs, int code, const QString& path) {
+    const QString reason = QString::fromLatin1(zs.msg ? zs.msg : zError(code));
+    throw VrkError(QStringLiteral("Файл \"%1\" не является архивом или повреждён: ошибка распаковки (%2).")
+                       .arg(path, reason));
+}
+
+// Frees the zlib stream however the saver leaves.
+struct DeflateGuard {
+    z_stream& Stream;
+    ~DeflateGuard() { deflateEnd(&Stream); }
+};
+
+// The content of an archive file, inflated once, as far as the reader has asked for it, into a window
+// that holds at least the record being read. The recordings are made from the window while the file
+// is still being inflated, so the content is never held whole beside the recordings made from it.
+// A stream that ends early ends the content where the file ends; a damaged one, or one that is no
+// zlib stream, raises the error before the first block's progress is shown.
+class ArchiveInput {
+public:
+    ArchiveInput(const TVrkDoc& doc, const QString& path) : Doc(doc), File(path), Path(path) {
+        if (!File.open(QIODevice::ReadOnly))
+            throw VrkError(QStringLiteral("Не удаётся открыть файл \"%1\" для чтения.").arg(path));
+        if (inflateInit2(&Zs, 15) != Z_OK) failZlib(Zs, Z_MEM_ERROR, path);
+        progressOperation = ArchiveOperation::Opening;
+        progressTotal = File.size();
+        Block.resize(BlockSize);
+        Window.resize(4 * BlockSize);
+    }
+    ~ArchiveInput() { inflateEnd(&Zs); }
+    ArchiveInput(const ArchiveInput&) = delete;
+    ArchiveInput& operator=(const ArchiveInput&) = delete;
+
+    // Makes count bytes after the read position available; false when the content ends first. The
+    // window grows only when it is full of content, so it never holds much more than the file gives.
+    bool fill(int64_t count) {
+        if (Filled - Start >= count) return true;
+        if (Start > 0 && Start + count > Window.size()) {
+            std::memmove(Window.data(), Window.constData() + Start, size_t(Filled - Start));
+            Filled -= Start;
+            Start = 0;
+        }
+        while (Filled - Start < count && !Ended) {
+            if (Filled == Window.size()) Window.resize(Window.size() * 2);
+            inflateStep();
+        }
+        return Filled - Start >= count;
+    }
+    const char* data() const { return Window.constData() + Start; }
+    qsizetype available() const { return Filled - Start; }
+    void consume(qsizetype count) { Start += count; }
+    bool ended() const { return Ended; }
+    const QString& path() const { return Path; }
+
+private:
+    void inflateStep() {
+        if (Zs.avail_in == 0) {
+            const qint64 got = File.read(Block.data(), BlockSize);
+            if (got < 0) throw VrkError(QStringLiteral("Не удаётся прочитать файл \"%1\".").arg(Path));
+            if (got == 0) {
+                Ended = true;
+                return;
+            }
+            Zs.next_in = reinterpret_cast<Bytef*>(Block.data());
+            Zs.avail_in = uInt(got);
+            BlockLength = got;
+        }
+        Zs.next_out = reinterpret_cast<Bytef*>(Window.data() + Filled);
+        Zs.avail_out = uInt(std::min<qsizetype>(Window.size() - Filled, qsizetype(1) << 30));
+        const uInt room = Zs.avail_out;
+        const int code = inflate(&Zs, Z_NO_FLUSH);
+        Filled += room - Zs.avail_out;
+        if (code == Z_STREAM_END) {
+            Ended = true;
+            Consumed += BlockLength - Zs.avail_in;
+            Doc.ArchiveProgress(Consumed);
+            return;
+        }
+        if (code != Z_OK && code != Z_BUF_ERROR) failZlib(Zs, code, Path);
+        if (Zs.avail_in == 0) {
+            Consumed += BlockLength;
+            Doc.ArchiveProgress(Consumed);
+        }
+    }
+
+    const TVrkDoc& Doc;
+    QFile File;
+    QString Path;
+    z_stream Zs{};
+    QByteArray Block;
+    qint64 BlockLength = 0;
+    qint64 Consumed = 0;
+    QByteArray Window;
+    qsizetype Start = 0;
+    qsizetype Filled = 0;
+    bool Ended = false;
+};
+
+// Finds where the next record ends, walking its counts and inflating as far as it reaches, so that
+// the record can be read whole from the window. Every count is checked against the bytes the
+// content really holds before the record is read.
+class RecordScanner {
+public:
+    explicit RecordScanner(ArchiveInput& input) : In(input) {}
+
+    qsizetype size() const { return At; }
+    int32_t int32() {
+        need(4);
+        const int32_t value = qFromLittleEndian<int32_t>(In.data() + At);
+        At += 4;
+        return value;
+    }
+    void skip(int64_t count) {
+        need(count);
+        At += qsizetype(count);
+    }
+    void text() {
+        const int32_t count = int32();
+        if (count > 0) skip(count);
+    }
+    void count(int32_t count, int64_t bytesEach) {
+        if (count < 0 || !In.fill(At + count * bytesEach)) rest().requireCount(count, bytesEach);
+    }
+    void reserve() {
+        text();
+        skip(4 + 4 + 8 + 1);
+        const int32_t values = int32();
+        count(values, SampleBytes);
+        skip(values * SampleBytes);
+    }
+    void head() {
+        int32();
+        text();
+        text();
+        text();
+        reserve();
+    }
+    void recording(int depth) {
+        if (depth > MaxGroupDepth) refuseDepth(In.path());
+        for (int i = 0; i < 8; ++i)
+            text();
+        skip(4 + 1 + 1);
+        reserve();
+        const int32_t samples = int32();
+        count(samples, TimeBytes);
+        skip(samples * TimeBytes);
+        const int32_t channels = int32();
+        count(channels, MinChannelBytes);
+        for (int32_t i = 0; i < channels; ++i) {
+            text();
+            text();
+            skip(4 + 4 + 4 + 1 + 8 + 8);
+            reserve();
+            const int32_t values = int32();
+            count(values, SampleBytes);
+            skip(values * SampleBytes);
+        }
+        const int32_t pages = int32();
+        count(pages, MinReportPageBytes);
+        for (int32_t i = 0; i < pages; ++i) {
+            skip(4 + 4 + 1);
+            text();
+            text();
+            const int32_t views = int32();
+            count(views, AxisViewBytes);
+            skip(views * AxisViewBytes);
+            reserve();
+        }
+        const int32_t labels = int32();
+        count(labels, MinLabelBytes);
+        for (int32_t i = 0; i < labels; ++i) {
+            skip(4 + 4);
+            text();
+            reserve();
+        }
+        const int32_t members = int32();
+        count(members, MinRecordingBytes);
+        for (int32_t i = 0; i < members; ++i)
+            recording(depth + 1);
+    }
+    void repair() {
+        skip(4 + 4 + 4 + 4 + 3);
+        text();
+        reserve();
+    }
+
+private:
+    ByteReader rest() const { return ByteReader(In.data() + At, In.available() - At, In.path()); }
+    void need(int64_t count) {
+        if (!In.fill(At + count)) rest().take(qsizetype(count));
+    }
+
+    ArchiveInput& In;
+    qsizetype At = 0;
+};
+
+// Everything a load reads, kept apart from the document until the whole content has been read.
+struct LoadedArchive {
+    int32_t Version = 1;
+    QString TubeName;
+    QString CopyFolder;
+    QString SpareText;
+    stcVRKRESERVE Reserve;
+    std::vector<std::unique_ptr<TVrkFile>> Files;
+    std::vector<std::unique_ptr<TVrkRepair>> Repairs;
+};
+
+// Reads the records one by one: each is found whole in the window first, then read by its own
+// reader. While the file is still being inflated its progress stands for the lists' too, so the
+// texts follow each other as "Открытие", then the lists, without alternating.
+bool readArchive(TVrkDoc* doc, const QString& path, LoadedArchive& loaded) {
+    ArchiveInput in(*doc, path);
+    if (!in.fill(4 + MagicLength)) return false;
+    if (qFromLittleEndian<int32_t>(in.data()) != MagicLength) return false;
+    if (std::memcmp(in.data() + 4, Magic, MagicLength) != 0) return false;
+    in.consume(4 + MagicLength);
+
+    RecordScanner headScan(in);
+    headScan.head();
+    const int32_t fileCount = headScan.int32();
+    {
+        ByteReader stream(in.data(), headScan.size(), path);
+        loaded.Version = StreamReadInt(stream);
+        StreamReadText(loaded.TubeName, stream);
+        StreamReadText(loaded.CopyFolder, stream);
+        StreamReadText(loaded.SpareText, stream);
+        ReadReserve(loaded.Reserve, stream);
+    }
+    in.consume(headScan.size());
+    RecordScanner(in).count(fileCount, MinRecordingBytes);
+
+    loaded.Files.reserve(size_t(fileCount));
+    for (int32_t i = 0; i < fileCount; ++i) {
+        RecordScanner scan(in);
+        scan.recording(0);
+        ByteReader stream(in.data(), scan.size(), path);
+        auto file = std::make_unique<TVrkFile>(doc);
+        file->ReadFrom(stream);
+        in.consume(scan.size());
+        loaded.Files.push_back(std::move(file));
+        if (in.ended()) Progress::Show(QStringLiteral("Загрузка списка файлов"), 0, fileCount, i);
+    }
+
+    RecordScanner countScan(in);
+    const int32_t repairCount = countScan.int32();
+    in.consume(4);
+    RecordScanner(in).count(repairCount, MinRepairBytes);
+    loaded.Repairs.reserve(size_t(repairCount));
+    for (int32_t i = 0; i < repairCount; ++i) {
+        RecordScanner scan(in);
+        scan.repair();
+        ByteReader stream(in.data(), scan.size(), path);
+        auto repair = std::make_unique<TVrkRepair>(doc);
+        repair->ReadFrom(stream);
+        in.consume(scan.size());
+        loaded.Repairs.push_back(std::move(repair));
+        if (in.ended()) Progress::Show(QStringLiteral("Загрузка списка ремонтов"), 0, repairCount, i);
+    }
+    return true;
+}
+
+// Hides the progress however the operation leaves.
+struct ProgressHider {
+    ~ProgressHider() { Progress::Hide(); }
+};
+
+void writeCompressed(const TVrkDoc& doc, const QByteArray& content, const QString& path) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw VrkError(QStringLiteral("Не удаётся создать файл \"%1\".").arg(path));
+
+    z_stream zs{};
+    if (deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw VrkError(QStringLiteral("Не удаётся сжать архив \"%1\": недостаточно памяти.").arg(path));
+    DeflateGuard guard{zs};
+
+    progressOperation = ArchiveOperation::Saving;
+    progressTotal = content.size();
+
+    const auto failWrite = [&path] {
+        throw VrkError(QStringLiteral("Не удаётся записать файл \"%1\".").arg(path));
+    };
+    QByteArray block(BlockSize, Qt::Uninitialized);
+    zs.next_out = reinterpret_cast<Bytef*>(block.data());
+    zs.avail_out = uInt(BlockSize);
+    qsizetype fed = 0;
+    int code = Z_OK;
+    while (code != Z_STREAM_END) {
+        if (zs.avail_in == 0 && fed < content.size()) {
+            const qsizetype part = std::min<qsizetype>(content.size() - fed, qsizetype(1) << 30);
+            zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(content.constData() + fed));
+            zs.avail_in = uInt(part);
+            fed += part;
+        }
+        const int flush = fed == content.size() ? Z_FINISH : Z_NO_FLUSH;
+        code = deflate(&zs, flush);
+        if (code == Z_STREAM_ERROR)
+            throw VrkError(QStringLiteral("Не удаётся сжать архив \"%1\".").arg(path));
+        if (zs.avail_out == 0) {
+            if (file.write(block.constData(), BlockSize) != BlockSize) failWrite();
+            doc.ArchiveProgress(fed - qsizetype(zs.avail_in));
+            zs.next_out = reinterpret_cast<Bytef*>(block.data());
+            zs.avail_out = uInt(BlockSize);
+        }
+    }
+    // The last block, shorter than the others, is written without a report of its own.
+    const qsizetype tail = BlockSize - qsizetype(zs.avail_out);
+    if (tail > 0 && file.write(block.constData(), tail) != tail) failWrite();
+    if (!file.commit()) failWrite();
+}
+
+} // namespace
+
+void TVrkDoc::ArchiveProgress(qint64 position) const {
+    const QString text = progressOperation == ArchiveOperation::Opening ? QStringLiteral("Открытие")
+                                                                        : QStringLiteral("Сохранение");
+    Progress::Show(text, 0, progressUnits(progressTotal), progressUnits(position));
+}
+
+bool TVrkDoc::LoadFromFile(const QString& path) {
+    ProgressHider hider;
+    LoadedArchive loaded;
+    if (!readArchive(this, path, loaded)) return false;
+    Version = loaded.Version;
+    TubeName = std::move(loaded.TubeName);
+    CopyFolder = std::move(loaded.CopyFolder);
+    SpareText = std::move(loaded.SpareText);
+    Reserve = std::move(loaded.Reserve);
+    Files = std::move(loaded.Files);
+    Repairs = std::move(loaded.Repairs);
+    FileName = path;
+    Untitled = 0;
+    Modified = 0;
+    return true;
+}
+
+bool TVrkDoc::SaveToFile(const QString& path) {
+    ProgressHider hider;
+    ByteWriter stream;
+    {
+        qsizetype size = 4 + MagicLength + 4 + textSize(TubeName) + textSize(CopyFolder) +
+                         textSize(SpareText) + reserveSize(Reserve) + 4 + 4;
+        for (const auto& file : Files)
+            size += recordingSize(*file, path, 0);
+        for (const auto& repair : Repairs)
+            size += 4 + 4 + 4 + 4 + 3 + textSize(repair->SpareText) + reserveSize(repair->Reserve);
+        stream.reserve(size);
+    }
+    StreamWriteInt(MagicLength, stream);
+    stream.write(Magic, MagicLength);
+    StreamWriteInt(Version, stream);
+    StreamWriteText(TubeName, stream);
+    StreamWriteText(CopyFolder, stream);
+    StreamWriteText(SpareText, stream);
+    WriteReserve(Reserve, stream);
+
+    const int fileCount = int(Files.size());
+    StreamWriteInt(fileCount, stream);
+    for (int i = 0; i < fileCount; ++i) {
+        Files[size_t(i)]->WriteTo(stream);
+        Progress::Show(QStringLiteral("Сохранение списка файлов"), 0, fileCount, i);
+    }
+    const int repairCount = int(Repairs.size());
+    StreamWriteInt(repairCount, stream);
+    for (int i = 0; i < repairCount; ++i) {
+        Repairs[size_t(i)]->WriteTo(stream);
+        Progress::Show(QStringLiteral("Сохранение списка ремонтов"), 0, repairCount, i);
+    }
+
+    writeCompressed(*this, stream.data(), path);
+    FileName = path;
+    Untitled = 0;
+    Modified = 0;
+    return true;
+}
+
+void TVrkFile::ReadFrom(ByteReader& stream) {
+    readRecording(*this, stream, 0);
+}
+
+void TVrkFile::WriteTo(ByteWriter& stream) {
+    writeRecording(*this, stream);
+}
+
+void TVrkChannel::ReadFrom(ByteReader& stream) {
+    StreamReadText(Name, stream);
+    StreamReadText(Unit, stream);
+    Id = StreamReadInt(stream);
+    Scale = StreamReadInt(stream);
+    Type = StreamReadInt(stream);
+    SpareFlag = stream.readByte();
+    stream.read(SpareData1.data(), qsizetype(SpareData1.size()));
+    stream.read(SpareData2.data(), qsizetype(SpareData2.size()));
+    ReadReserve(Reserve, stream);
+    const int32_t count = StreamReadInt(stream);
+    stream.requireCount(count, SampleBytes);
+    Samples.resize(size_t(count));
+    stream.readInt32Block(Samples.data(), count);
+}
+
+void TVrkChannel::WriteTo(ByteWriter& stream) const {
+    StreamWriteText(Name, stream);
+    StreamWriteText(Unit, stream);
+    StreamWriteInt(Id, stream);
+    StreamWriteInt(Scale, stream);
+    StreamWriteInt(Type, stream);
+    stream.writeByte(SpareFlag);
+    stream.write(SpareData1.data(), qsizetype(SpareData1.size()));
+    stream.write(SpareData2.data(), qsizetype(SpareData2.size()));
+    WriteReserve(Reserve, stream);
+    StreamWriteInt(int32_t(Samples.size()), stream);
+    stream.writeInt32Block(Samples.data(), qsizetype(Samples.size()));
+}
+
+void TVrkReportPage::ReadFrom(ByteReader& stream) {
+    XMin = StreamReadInt(stream);
+    XMax = StreamReadInt(stream);
+    XZoomed = stream.readByte();
+    StreamReadAnsi(SpareText1, stream);
+    StreamReadAnsi(SpareText2, stream);
+    readAxisViews(AxisViews, stream);
+    ReadReserve(Reserve, stream);
+}
+
+void TVrkReportPage::WriteTo(ByteWriter& stream) const {
+    StreamWriteInt(XMin, stream);
+    StreamWriteInt(XMax, stream);
+    stream.writeByte(XZoomed);
+    StreamWriteAnsi(SpareText1, stream);
+    StreamWriteAnsi(SpareText2, stream);
+    writeAxisViews(AxisViews, stream);
+    WriteReserve(Reserve, stream);
+}
+
+void TVrkLabel::ReadFrom(ByteReader& stream) {
+    Value1 = StreamReadInt(stream);
+    Value2 = StreamReadInt(stream);
+    StreamReadAnsi(Text, stream);
+    ReadReserve(Reserve, stream);
+}
+
+void TVrkLabel::WriteTo(ByteWriter& stream) const {
+    StreamWriteInt(Value1, stream);
+    StreamWriteInt(Value2, stream);
+    StreamWriteAnsi(Text, stream);
+    WriteReserve(Reserve, stream);
+}
+
+void TVrkRepair::ReadFrom(ByteReader& stream) {
+    Start = StreamReadInt(stream);
+    Stop = StreamReadInt(stream);
+    SpareValue = StreamReadInt(stream);
+    StreamReadDate(Date, stream);
+    StreamReadTime(Time, stream);
+    StreamReadAnsi(SpareText, stream);
+    ReadReserve(Reserve, stream);
+}
+
+void TVrkRepair::WriteTo(ByteWriter& stream) const {
+    StreamWriteInt(Start, stream);
+    StreamWriteInt(Stop, stream);
+    StreamWriteInt(SpareValue, stream);
+    StreamWriteDate(Date, stream);
+    StreamWriteTime(Time, stream);
+    StreamWriteAnsi(SpareText, stream);
+    WriteReserve(Reserve, stream);
+}

@@ -1,0 +1,129 @@
+#include "archivefixture.h"
+
+#include <QFile>
+#include <QtEndian>
+
+#include <zlib.h>
+
+#include <stdexcept>
+
+namespace ArchiveFixture {
+
+QByteArray Int32(int32_t value) {
+    QByteArray bytes(4, Qt::Uninitialized);
+    qToLittleEndian<int32_t>(value, bytes.data());
+    return bytes;
+}
+
+QByteArray Counted(const QByteArray& bytes) {
+    return Int32(int32_t(bytes.size())) + bytes;
+}
+
+QByteArray EmptyReserve() {
+    return QByteArray(25, '\0');
+}
+
+QByteArray ReadBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read a fixture file");
+    return file.readAll();
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write a fixture file");
+}
+
+QByteArray Inflate(const QByteArray& zlibBytes) {
+    z_stream zs{};
+    inflateInit(&zs);
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zlibBytes.constData()));
+    zs.avail_in = uInt(zlibBytes.size());
+    QByteArray content;
+    char block[65536];
+    int code = Z_OK;
+    while (code == Z_OK) {
+        zs.next_out = reinterpret_cast<Bytef*>(block);
+        zs.avail_out = sizeof block;
+        code = inflate(&zs, Z_NO_FLUSH);
+        content.append(block, qsizetype(sizeof block - zs.avail_out));
+    }
+    inflateEnd(&zs);
+    if (code != Z_STREAM_END) throw std::runtime_error("not a whole zlib stream");
+    return content;
+}
+
+QByteArray ReadContent(const QString& path) {
+    return Inflate(ReadBytes(path));
+}
+
+void WriteArchive(const QString& path, const QByteArray& content) {
+    uLongf size = compressBound(uLong(content.size()));
+    QByteArray packed(qsizetype(size), Qt::Uninitialized);
+    compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
+              reinterpret_cast<const Bytef*>(content.constData()), uLong(content.size()),
+              Z_DEFAULT_COMPRESSION);
+    packed.resize(qsizetype(size));
+    WriteBytes(path, packed);
+}
+
+ProgressLog::ProgressLog() : Previous(Progress::Install(this)) {}
+
+ProgressLog::~ProgressLog() {
+    Progress::Install(Previous);
+}
+
+void ProgressLog::ShowProgress(const QString& text, int minimum, int maximum, int position) {
+    Reports.append({text, minimum, maximum, position});
+}
+
+void ProgressLog::HideProgress() {
+    Reports.append(ProgressReport{});
+}
+
+QStringList ProgressLog::Texts() const {
+    QStringList texts;
+    for (const ProgressReport& report : Reports)
+        if (!report.Text.isEmpty() && (texts.isEmpty() || texts.last() != report.Text))
+            texts.append(report.Text);
+    return texts;
+}
+
+QList<ProgressReport> ProgressLog::Of(const QString& text) const {
+    QList<ProgressReport> found;
+    for (const ProgressReport& report : Reports)
+        if (report.Text == text) found.append(report);
+    return found;
+}
+
+namespace {
+
+// A UTF-16LE text in a field of the given number of code units, ended by a 0 unit.
+QByteArray Utf16Field(const QString& text, int units) {
+    QByteArray field(units * 2, '\0');
+    for (int i = 0; i < text.size() && i < units - 1; ++i)
+        qToLittleEndian<uint16_t>(text[i].unicode(), field.data() + 2 * i);
+    return field;
+}
+
+} // namespace
+
+QByteArray OperationFile(const QList<OperationChannel>& channels, const QList<OperationRecord>& records) {
+    const int32_t slotCount = int32_t(channels.size());
+    const int32_t recordSize = 12 + 4 * slotCount;
+    QByteArray file =
+        Int32(int32_t(0xCCCCCCCC)) + Int32(slotCount) + Int32(recordSize) + Int32(int32_t(records.size()));
+    for (const OperationChannel& channel : channels)
+        file += Int32(channel.Id) + Int32(channel.Type) + Utf16Field(channel.Name, 116) +
+                Utf16Field(channel.Unit, 8);
+    for (const OperationRecord& record : records) {
+        file += QByteArray(2, '\0') + Int32(record.Milliseconds) + Int32(record.Day);
+        for (int32_t j = 0; j < slotCount; ++j)
+            file += Int32(j < record.Values.size() ? record.Values[j] : 0);
+        file += QByteArray(2, '\0');
+    }
+    return file;
+}
+
+} // namespace ArchiveFixture

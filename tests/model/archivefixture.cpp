@@ -97,33 +97,4 @@ QList<ProgressReport> ProgressLog::Of(const QString& text) const {
     return found;
 }
 
-namespace {
-
-// A UTF-16LE text in a field of the given number of code units, ended by a 0 unit.
-QByteArray Utf16Field(const QString& text, int units) {
-    QByteArray field(units * 2, '\0');
-    for (int i = 0; i < text.size() && i < units - 1; ++i)
-        qToLittleEndian<uint16_t>(text[i].unicode(), field.data() + 2 * i);
-    return field;
-}
-
-} // namespace
-
-QByteArray OperationFile(const QList<OperationChannel>& channels, const QList<OperationRecord>& records) {
-    const int32_t slotCount = int32_t(channels.size());
-    const int32_t recordSize = 12 + 4 * slotCount;
-    QByteArray file =
-        Int32(int32_t(0xCCCCCCCC)) + Int32(slotCount) + Int32(recordSize) + Int32(int32_t(records.size()));
-    for (const OperationChannel& channel : channels)
-        file += Int32(channel.Id) + Int32(channel.Type) + Utf16Field(channel.Name, 116) +
-                Utf16Field(channel.Unit, 8);
-    for (const OperationRecord& record : records) {
-        file += QByteArray(2, '\0') + Int32(record.Milliseconds) + Int32(record.Day);
-        for (int32_t j = 0; j < slotCount; ++j)
-            file += Int32(j < record.Values.size() ? record.Values[j] : 0);
-        file += QByteArray(2, '\0');
-    }
-    return file;
-}
-
 } // namespace ArchiveFixture

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 // Helpers of the archive tests: the zlib container, the bytes of counted fields, a progress sink
-// that records every report, and a writer of the newer recorder's operation files.
+// that records every report.
 namespace ArchiveFixture {
 
 // Little-endian int32, and a counted byte text.
@@ -50,22 +50,5 @@ public:
 private:
     ProgressSink* Previous;
 };
-
-// An operation file of the newer recorder, signature 0xCCCCCCCC: one descriptor and one value slot
-// per channel, records of the given time of day (milliseconds) on the given day number.
-struct OperationChannel {
-    int32_t Id = 0;
-    int32_t Type = 4;
-    QString Name;
-    QString Unit;
-};
-
-struct OperationRecord {
-    int32_t Milliseconds = 0;
-    int32_t Day = 736550;
-    QList<int32_t> Values;
-};
-
-QByteArray OperationFile(const QList<OperationChannel>& channels, const QList<OperationRecord>& records);
 
 } // namespace ArchiveFixture

@@ -1,4 +1,5 @@
 #include "archivefixture.h"
+#include "operationfixture.h"
 #include "tvrkdoc.h"
 #include "vrkerror.h"
 
@@ -16,12 +17,14 @@ const QString Sep = QDir::separator();
 
 // Piece k of a recorder archive folder: three records whose values tell the piece and the record.
 QByteArray Piece(int k) {
-    const QList<OperationChannel> channels = {{1, 4, QStringLiteral("Глубина"), QStringLiteral("м")},
-                                              {2, 4, QStringLiteral("Вес"), QStringLiteral("т")}};
-    QList<OperationRecord> records;
+    OperationFixture::File piece;
+    piece.Channels = {{1, 4, QStringLiteral("Глубина"), QStringLiteral("м")},
+                      {2, 4, QStringLiteral("Вес"), QStringLiteral("т")}};
     for (int j = 0; j < 3; ++j)
-        records.append({(36000 + 60 * k + j) * 1000, 736550, {100 * k + j, -(100 * k + j)}});
-    return OperationFile(channels, records);
+        piece.Records.push_back({(36000 + 60 * k + j) * 1000,
+                                 OperationFixture::Day9August2017,
+                                 {double(100 * k + j), double(-(100 * k + j))}});
+    return OperationFixture::file(piece);
 }
 
 } // namespace
@@ -141,7 +144,6 @@ void TestArchiveDoc::addFileDecodesOperationFile() {
     doc.CopyFolder = folder;
     TVrkFile* file = doc.AddFile(source, 1);
     QCOMPARE(ReadBytes(file->CopyPath), Piece(0));
-    if (file->Channels.empty()) QSKIP("the operation file reader is not in this build yet");
     QCOMPARE(file->Kind, KindOperationCC);
     QCOMPARE(file->ChannelCount(), 2);
     QCOMPARE(file->SampleCount(), 3);
@@ -261,7 +263,6 @@ void TestArchiveDoc::addArchiveFolder() {
     QCOMPARE(doc.Files.front().get(), file);
     QCOMPARE(file->DisplayName, QStringLiteral("Архив"));
     QVERIFY(file->FileName.isEmpty() && file->CopyPath.isEmpty());
-    if (file->Channels.empty()) QSKIP("the operation file reader is not in this build yet");
 
     QCOMPARE(file->ChannelCount(), 2);
     QCOMPARE(file->SampleCount(), int(expected.size()));

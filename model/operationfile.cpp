@@ -8,6 +8,7 @@
 #include "progress.h"
 #include "vrkdatetime.h"
 #include "vrkerror.h"
+#include "wholefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,17 +43,6 @@ constexpr qsizetype StampDateOffset = 6;
 constexpr qsizetype SlotsOffset = 10;
 constexpr uint32_t BlockRecords = 256;
 
-QByteArray readWholeFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw VrkError(QStringLiteral("Не удалось открыть файл \"%1\".").arg(QDir::toNativeSeparators(path)));
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw VrkError(
-            QStringLiteral("Не удалось прочитать файл \"%1\".").arg(QDir::toNativeSeparators(path)));
-    return bytes;
-}
-
 uint32_t readUInt32(const uchar* at) {
     return qFromLittleEndian<uint32_t>(at);
 }
@@ -75,7 +65,7 @@ bool readFixedText(const uchar* at, qsizetype units, QString& text) {
 } // namespace
 
 bool TVrkFile::LoadOperationFile(const QString& path) {
-    const QByteArray bytes = readWholeFile(path);
+    const QByteArray bytes = ReadWholeFile(path);
     bool result = false;
     if (bytes.size() >= 4) {
         const uint32_t signature = readUInt32(reinterpret_cast<const uchar*>(bytes.constData()));

@@ -7,6 +7,7 @@
 #include "progress.h"
 #include "vrkdatetime.h"
 #include "vrkerror.h"
+#include "wholefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,17 +37,6 @@ const PackLayout Layout52{KindPack52, 52, PackChannels20, 4, {4, 8, 12, 16}, {0,
 
 constexpr int ProgressStep = 100;
 constexpr int BlockRecords = 512;
-
-QByteArray readWholeFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw VrkError(QStringLiteral("Не удалось открыть файл \"%1\".").arg(QDir::toNativeSeparators(path)));
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw VrkError(
-            QStringLiteral("Не удалось прочитать файл \"%1\".").arg(QDir::toNativeSeparators(path)));
-    return bytes;
-}
 
 int32_t readInt32(const uchar* at) {
     return qFromBigEndian<int32_t>(at);
@@ -119,7 +109,7 @@ bool readRecords(TVrkFile& file, QByteArrayView bytes, const PackLayout& layout)
 } // namespace
 
 bool TVrkFile::LoadPackFile(const QString& path) {
-    const QByteArray bytes = readWholeFile(path);
+    const QByteArray bytes = ReadWholeFile(path);
     bool result = false;
     if (!bytes.isEmpty()) {
         Kind = uint8_t(bytes[0]);

@@ -220,12 +220,13 @@ struct DeflateGuard {
     ~DeflateGuard() { deflateEnd(&Stream); }
 };
 
-// The content of an archive file, inflated once, as far as the reader has asked for it, into a window
-// that holds at least the record being read. The recordings are made from the window while the file
+// The content of an archive file, inflated once and only as far as the reader has asked, into a
+// window that holds the field being read and what follows it: the recordings are made while the file
 // is still being inflated, so the content is never held whole beside the recordings made from it.
-// A stream that ends early ends the content where the file ends; a damaged one, or one that is no
-// zlib stream, raises the error before the first block's progress is shown.
-class ArchiveInput {
+// The window grows only when it is full of content, so a count can never make it larger than what
+// the file really holds. A stream that ends early ends the content where the file ends; a damaged
+// one, or one that is no zlib stream, raises the error before the first block's progress is shown.
+class ArchiveInput : public ByteReader::Source {
 public:
     ArchiveInput(const TVrkDoc& doc, const QString& path) : Doc(doc), File(path), Path(path) {
         if (!File.open(QIODevice::ReadOnly))
@@ -236,30 +237,24 @@ public:
         Block.resize(BlockSize);
         Window.resize(4 * BlockSize);
     }
-    ~ArchiveInput() { inflateEnd(&Zs); }
+    ~ArchiveInput() override { inflateEnd(&Zs); }
     ArchiveInput(const ArchiveInput&) = delete;
     ArchiveInput& operator=(const ArchiveInput&) = delete;
 
-    // Makes count bytes after the read position available; false when the content ends first. The
-    // window grows only when it is full of content, so it never holds much more than the file gives.
-    bool fill(int64_t count) {
-        if (Filled - Start >= count) return true;
-        if (Start > 0 && Start + count > Window.size()) {
-            std::memmove(Window.data(), Window.constData() + Start, size_t(Filled - Start));
-            Filled -= Start;
-            Start = 0;
+    void fill(ByteReader& reader, qsizetype count) override {
+        qsizetype start = reader.position();
+        if (start > 0 && start + count > Window.size()) {
+            std::memmove(Window.data(), Window.constData() + start, size_t(Filled - start));
+            Filled -= start;
+            start = 0;
         }
-        while (Filled - Start < count && !Ended) {
+        while (Filled - start < count && !Ended) {
             if (Filled == Window.size()) Window.resize(Window.size() * 2);
             inflateStep();
         }
-        return Filled - Start >= count;
+        reader.rebase(Window.constData(), Filled, start);
     }
-    const char* data() const { return Window.constData() + Start; }
-    qsizetype available() const { return Filled - Start; }
-    void consume(qsizetype count) { Start += count; }
     bool ended() const { return Ended; }
-    const QString& path() const { return Path; }
 
 private:
     void inflateStep() {
@@ -300,107 +295,8 @@ private:
     qint64 BlockLength = 0;
     qint64 Consumed = 0;
     QByteArray Window;
-    qsizetype Start = 0;
     qsizetype Filled = 0;
     bool Ended = false;
-};
-
-// Finds where the next record ends, walking its counts and inflating as far as it reaches, so that
-// the record can be read whole from the window. Every count is checked against the bytes the
-// content really holds before the record is read.
-class RecordScanner {
-public:
-    explicit RecordScanner(ArchiveInput& input) : In(input) {}
-
-    qsizetype size() const { return At; }
-    int32_t int32() {
-        need(4);
-        const int32_t value = qFromLittleEndian<int32_t>(In.data() + At);
-        At += 4;
-        return value;
-    }
-    void skip(int64_t count) {
-        need(count);
-        At += qsizetype(count);
-    }
-    void text() {
-        const int32_t count = int32();
-        if (count > 0) skip(count);
-    }
-    void count(int32_t count, int64_t bytesEach) {
-        if (count < 0 || !In.fill(At + count * bytesEach)) rest().requireCount(count, bytesEach);
-    }
-    void reserve() {
-        text();
-        skip(4 + 4 + 8 + 1);
-        const int32_t values = int32();
-        count(values, SampleBytes);
-        skip(values * SampleBytes);
-    }
-    void head() {
-        int32();
-        text();
-        text();
-        text();
-        reserve();
-    }
-    void recording(int depth) {
-        if (depth > MaxGroupDepth) refuseDepth(In.path());
-        for (int i = 0; i < 8; ++i)
-            text();
-        skip(4 + 1 + 1);
-        reserve();
-        const int32_t samples = int32();
-        count(samples, TimeBytes);
-        skip(samples * TimeBytes);
-        const int32_t channels = int32();
-        count(channels, MinChannelBytes);
-        for (int32_t i = 0; i < channels; ++i) {
-            text();
-            text();
-            skip(4 + 4 + 4 + 1 + 8 + 8);
-            reserve();
-            const int32_t values = int32();
-            count(values, SampleBytes);
-            skip(values * SampleBytes);
-        }
-        const int32_t pages = int32();
-        count(pages, MinReportPageBytes);
-        for (int32_t i = 0; i < pages; ++i) {
-            skip(4 + 4 + 1);
-            text();
-            text();
-            const int32_t views = int32();
-            count(views, AxisViewBytes);
-            skip(views * AxisViewBytes);
-            reserve();
-        }
-        const int32_t labels = int32();
-        count(labels, MinLabelBytes);
-        for (int32_t i = 0; i < labels; ++i) {
-            skip(4 + 4);
-            text();
-            reserve();
-        }
-        const int32_t members = int32();
-        count(members, MinRecordingBytes);
-        for (int32_t i = 0; i < members; ++i)
-            recording(depth + 1);
-    }
-    void repair() {
-        skip(4 + 4 + 4 + 4 + 3);
-        text();
-        reserve();
-    }
-
-private:
-    ByteReader rest() const { return ByteReader(In.data() + At, In.available() - At, In.path()); }
-    void need(int64_t count) {
-        if (!In.fill(At + count)) rest().take(qsizetype(count));
-    }
-
-    ArchiveInput& In;
-    qsizetype At = 0;
 };
 
 // Everything a load reads, kept apart from the document until the whole content has been read.
@@ -414,54 +310,38 @@ struct LoadedArchive {
     std::vector<std::unique_ptr<TVrkRepair>> Repairs;
 };
 
-// Reads the records one by one: each is found whole in the window first, then read by its own
-// reader. While the file is still being inflated its progress stands for the lists' too, so the
-// texts follow each other as "Открытие", then the lists, without alternating.
+// While the file is still being inflated its progress stands for the lists' too, so the texts follow
+// each other as "Открытие", then the lists, without alternating.
 bool readArchive(TVrkDoc* doc, const QString& path, LoadedArchive& loaded) {
     ArchiveInput in(*doc, path);
-    if (!in.fill(4 + MagicLength)) return false;
-    if (qFromLittleEndian<int32_t>(in.data()) != MagicLength) return false;
-    if (std::memcmp(in.data() + 4, Magic, MagicLength) != 0) return false;
-    in.consume(4 + MagicLength);
+    ByteReader stream(&in, path);
+    in.fill(stream, 4 + MagicLength);
+    if (stream.remaining() < 4 + MagicLength) return false;
+    if (StreamReadInt(stream) != MagicLength) return false;
+    if (std::memcmp(stream.take(MagicLength), Magic, MagicLength) != 0) return false;
 
-    RecordScanner headScan(in);
-    headScan.head();
-    const int32_t fileCount = headScan.int32();
-    {
-        ByteReader stream(in.data(), headScan.size(), path);
-        loaded.Version = StreamReadInt(stream);
-        StreamReadText(loaded.TubeName, stream);
-        StreamReadText(loaded.CopyFolder, stream);
-        StreamReadText(loaded.SpareText, stream);
-        ReadReserve(loaded.Reserve, stream);
-    }
-    in.consume(headScan.size());
-    RecordScanner(in).count(fileCount, MinRecordingBytes);
+    loaded.Version = StreamReadInt(stream);
+    StreamReadText(loaded.TubeName, stream);
+    StreamReadText(loaded.CopyFolder, stream);
+    StreamReadText(loaded.SpareText, stream);
+    ReadReserve(loaded.Reserve, stream);
 
+    const int32_t fileCount = StreamReadInt(stream);
+    stream.requireCount(fileCount, MinRecordingBytes);
     loaded.Files.reserve(size_t(fileCount));
     for (int32_t i = 0; i < fileCount; ++i) {
-        RecordScanner scan(in);
-        scan.recording(0);
-        ByteReader stream(in.data(), scan.size(), path);
         auto file = std::make_unique<TVrkFile>(doc);
         file->ReadFrom(stream);
-        in.consume(scan.size());
         loaded.Files.push_back(std::move(file));
         if (in.ended()) Progress::Show(QStringLiteral("Загрузка списка файлов"), 0, fileCount, i);
     }
 
-    RecordScanner countScan(in);
-    const int32_t repairCount = countScan.int32();
-    in.consume(4);
-    RecordScanner(in).count(repairCount, MinRepairBytes);
+    const int32_t repairCount = StreamReadInt(stream);
+    stream.requireCount(repairCount, MinRepairBytes);
     loaded.Repairs.reserve(size_t(repairCount));
     for (int32_t i = 0; i < repairCount; ++i) {
-        RecordScanner scan(in);
-        scan.repair();
-        ByteReader stream(in.data(), scan.size(), path);
         auto repair = std::make_unique<TVrkRepair>(doc);
         repair->ReadFrom(stream);
-        in.consume(scan.size());
         loaded.Repairs.push_back(std::move(repair));
         if (in.ended()) Progress::Show(QStringLiteral("Загрузка списка ремонтов"), 0, repairCount, i);
     }

@@ -26,16 +26,31 @@ private:
 
 // A byte stream being read, over bytes held in memory. It knows how many bytes remain, and refuses
 // with the project's error (naming the source) any read or count that promises more than that.
+// A reader may be fed by a source that produces its bytes as they are asked for (an archive being
+// inflated), so that the whole of them never needs to be held at once.
 class ByteReader {
 public:
+    class Source {
+    public:
+        virtual ~Source() = default;
+        // Makes at least count bytes after the reader's position available, fewer only when the
+        // bytes end first, and moves the reader onto them with rebase().
+        virtual void fill(ByteReader& reader, qsizetype count) = 0;
+    };
+
     ByteReader(const char* bytes, qsizetype size, QString sourceName = QString());
     explicit ByteReader(const QByteArray& bytes, QString sourceName = QString());
+    ByteReader(Source* source, QString sourceName);
+
+    // For a source: the bytes now held, the reader's position among them.
+    void rebase(const char* bytes, qsizetype size, qsizetype position);
 
     qsizetype position() const { return Pos; }
     qsizetype size() const { return Size; }
+    // Of the bytes held now; a source may have more.
     qsizetype remaining() const { return Size - Pos; }
     bool atEnd() const { return Pos >= Size; }
-    const QString& sourceName() const { return Source; }
+    const QString& sourceName() const { return Name; }
 
     // Reads exactly count bytes; refuses when fewer remain.
     void read(void* bytes, qsizetype count);
@@ -46,15 +61,16 @@ public:
 
     // Refuses a count that is negative or whose elements, each at least bytesEach long, cannot fit
     // into what remains.
-    void requireCount(int64_t count, int64_t bytesEach) const;
+    void requireCount(int64_t count, int64_t bytesEach);
 
     [[noreturn]] void fail(const QString& what) const;
 
 private:
-    void need(qsizetype count) const;
+    void need(int64_t count);
 
-    const char* Bytes;
-    qsizetype Size;
+    const char* Bytes = nullptr;
+    qsizetype Size = 0;
     qsizetype Pos = 0;
-    QString Source;
+    QString Name;
+    Source* Feed = nullptr;
 };

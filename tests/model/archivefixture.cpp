@@ -68,33 +68,4 @@ void WriteArchive(const QString& path, const QByteArray& content) {
     WriteBytes(path, packed);
 }
 
-ProgressLog::ProgressLog() : Previous(Progress::Install(this)) {}
-
-ProgressLog::~ProgressLog() {
-    Progress::Install(Previous);
-}
-
-void ProgressLog::ShowProgress(const QString& text, int minimum, int maximum, int position) {
-    Reports.append({text, minimum, maximum, position});
-}
-
-void ProgressLog::HideProgress() {
-    Reports.append(ProgressReport{});
-}
-
-QStringList ProgressLog::Texts() const {
-    QStringList texts;
-    for (const ProgressReport& report : Reports)
-        if (!report.Text.isEmpty() && (texts.isEmpty() || texts.last() != report.Text))
-            texts.append(report.Text);
-    return texts;
-}
-
-QList<ProgressReport> ProgressLog::Of(const QString& text) const {
-    QList<ProgressReport> found;
-    for (const ProgressReport& report : Reports)
-        if (report.Text == text) found.append(report);
-    return found;
-}
-
 } // namespace ArchiveFixture

@@ -1,15 +1,12 @@
 #pragma once
 
-#include "progress.h"
-
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
 #include <cstdint>
 
-// Helpers of the archive tests: the zlib container, the bytes of counted fields, a progress sink
-// that records every report.
+// Helpers of the archive tests: the zlib container and the bytes of counted fields.
 namespace ArchiveFixture {
 
 // Little-endian int32, and a counted byte text.
@@ -24,31 +21,5 @@ QByteArray Inflate(const QByteArray& zlibBytes);
 void WriteArchive(const QString& path, const QByteArray& content);
 QByteArray ReadBytes(const QString& path);
 void WriteBytes(const QString& path, const QByteArray& bytes);
-
-struct ProgressReport {
-    QString Text; // empty for a hide
-    int Minimum = 0;
-    int Maximum = 0;
-    int Position = 0;
-};
-
-// Installed while it lives.
-class ProgressLog : public ProgressSink {
-public:
-    ProgressLog();
-    ~ProgressLog() override;
-    void ShowProgress(const QString& text, int minimum, int maximum, int position) override;
-    void HideProgress() override;
-
-    // The texts shown, each once per run of equal texts.
-    QStringList Texts() const;
-    QList<ProgressReport> Of(const QString& text) const;
-    bool Hidden() const { return !Reports.isEmpty() && Reports.last().Text.isEmpty(); }
-
-    QList<ProgressReport> Reports;
-
-private:
-    ProgressSink* Previous;
-};
 
 } // namespace ArchiveFixture

@@ -1,5 +1,6 @@
 #include "archivefixture.h"
 #include "bytestream.h"
+#include "progresslog.h"
 #include "tvrkdoc.h"
 #include "vrkerror.h"
 

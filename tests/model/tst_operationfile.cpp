@@ -1,6 +1,6 @@
 #include "channelscale.h"
 #include "operationfixture.h"
-#include "progress.h"
+#include "progresslog.h"
 #include "tvrkfile.h"
 #include "vrkerror.h"
 
@@ -14,21 +14,6 @@ using OperationFixture::Channel;
 using OperationFixture::Record;
 
 namespace {
-
-// Counts the progress reports of a test: this reader shows none and hides once.
-class CountingProgress : public ProgressSink {
-public:
-    CountingProgress() { Previous = Progress::Install(this); }
-    ~CountingProgress() override { Progress::Install(Previous); }
-    void ShowProgress(const QString&, int, int, int) override { ++Shows; }
-    void HideProgress() override { ++Hides; }
-
-    int Shows = 0;
-    int Hides = 0;
-
-private:
-    ProgressSink* Previous;
-};
 
 const QString StampName = QStringLiteral("2017_08_09_10_20_30_1.vrk");
 const QString StampDisplayName = QStringLiteral("09 авг 2017 10:20:30");
@@ -88,7 +73,7 @@ private slots:
 };
 
 void TestOperationFile::readsRecording() {
-    CountingProgress progress;
+    ProgressLog progress;
     TVrkFile file(nullptr);
     const QString path = writeFile(StampName, OperationFixture::file(twoChannels(3, -2)));
     QVERIFY(file.LoadOperationFile(path));
@@ -118,8 +103,8 @@ void TestOperationFile::readsRecording() {
     }
     QCOMPARE(file.DisplayName, StampDisplayName);
     QCOMPARE(int(file.Date.Day), 9);
-    QCOMPARE(progress.Shows, 0);
-    QCOMPARE(progress.Hides, 1);
+    QVERIFY(progress.Shows().isEmpty());
+    QCOMPARE(progress.Hides(), 1);
 }
 
 void TestOperationFile::signatures_data() {
@@ -234,7 +219,7 @@ void TestOperationFile::longestNameAndUnit() {
 }
 
 void TestOperationFile::noRecords() {
-    CountingProgress progress;
+    ProgressLog progress;
     OperationFixture::File source = twoChannels(0);
     source.Signature = 0xCCCCCCCDu;
     TVrkFile file(nullptr);
@@ -242,7 +227,7 @@ void TestOperationFile::noRecords() {
     QCOMPARE(file.Kind, uint8_t(0xCD));
     verifyEmpty(file);
     QCOMPARE(file.DisplayName, StampDisplayName);
-    QCOMPARE(progress.Hides, 1);
+    QCOMPARE(progress.Hides(), 1);
 }
 
 void TestOperationFile::damagedFiles_data() {
@@ -278,13 +263,13 @@ void TestOperationFile::damagedFiles_data() {
 
 void TestOperationFile::damagedFiles() {
     QFETCH(QByteArray, bytes);
-    CountingProgress progress;
+    ProgressLog progress;
     TVrkFile file(nullptr);
     QVERIFY(!file.LoadOperationFile(writeFile(StampName, bytes)));
     QCOMPARE(file.Kind, uint8_t(0xCC));
     verifyEmpty(file);
     QCOMPARE(file.DisplayName, StampDisplayName);
-    QCOMPARE(progress.Hides, 1);
+    QCOMPARE(progress.Hides(), 1);
 }
 
 void TestOperationFile::stampName_data() {

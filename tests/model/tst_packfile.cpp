@@ -1,7 +1,7 @@
 #include "cp1251.h"
 #include "packchannels.h"
 #include "packfixture.h"
-#include "progress.h"
+#include "progresslog.h"
 #include "tvrkfile.h"
 #include "vrkerror.h"
 
@@ -12,30 +12,6 @@ using PackFixture::Layout;
 using PackFixture::Record;
 
 namespace {
-
-struct ProgressCall {
-    QString Text;
-    int Minimum;
-    int Maximum;
-    int Position;
-};
-
-// Keeps every progress report of a test, and how often the progress was hidden.
-class RecordingProgress : public ProgressSink {
-public:
-    RecordingProgress() { Previous = Progress::Install(this); }
-    ~RecordingProgress() override { Progress::Install(Previous); }
-    void ShowProgress(const QString& text, int minimum, int maximum, int position) override {
-        Shows.push_back({text, minimum, maximum, position});
-    }
-    void HideProgress() override { ++Hides; }
-
-    std::vector<ProgressCall> Shows;
-    int Hides = 0;
-
-private:
-    ProgressSink* Previous;
-};
 
 Record record(uint8_t marker, uint8_t hour, uint8_t minute, uint8_t second, int32_t base) {
     Record r;
@@ -191,7 +167,7 @@ void TestPackFile::bigEndianValues() {
 }
 
 void TestPackFile::skippedRecordsAndProgress() {
-    RecordingProgress progress;
+    ProgressLog progress;
     TVrkFile file(nullptr);
     const QByteArray bytes = PackFixture::file(
         Layout::Records40, {record(0xAA, 8, 0, 0, 10), record(0xBB, 8, 0, 1, 20), record(0xAA, 8, 0, 2, 30)});
@@ -199,25 +175,25 @@ void TestPackFile::skippedRecordsAndProgress() {
     QCOMPARE(file.SampleCount(), 2);
     QCOMPARE(file.Channels[1]->Samples, (std::vector<int32_t>{11, 31}));
     QCOMPARE(file.Times[1].Second, uint8_t(2));
-    QCOMPARE(progress.Shows.size(), size_t(1));
-    QCOMPARE(progress.Shows[0].Text, QStringLiteral("Открытие файла: 010117AA.000"));
-    QCOMPARE(progress.Shows[0].Minimum, 0);
-    QCOMPARE(progress.Shows[0].Maximum, 3);
-    QCOMPARE(progress.Shows[0].Position, 0);
-    QCOMPARE(progress.Hides, 1);
+    QCOMPARE(progress.Shows().size(), 1);
+    QCOMPARE(progress.Shows()[0].Text, QStringLiteral("Открытие файла: 010117AA.000"));
+    QCOMPARE(progress.Shows()[0].Minimum, 0);
+    QCOMPARE(progress.Shows()[0].Maximum, 3);
+    QCOMPARE(progress.Shows()[0].Position, 0);
+    QCOMPARE(progress.Hides(), 1);
 }
 
 void TestPackFile::progressSteps() {
     // Record 100 is skipped, so no report is made at it; 200 is used.
     std::vector<Record> records(250, record(0xBB, 0, 0, 0, 0));
     records[100].Marker = 0xAA;
-    RecordingProgress progress;
+    ProgressLog progress;
     TVrkFile file(nullptr);
     QVERIFY(load(file, QStringLiteral("010117AA.100"), PackFixture::file(Layout::Records52, records)));
     QCOMPARE(file.SampleCount(), 249);
     std::vector<QString> texts;
     std::vector<int> positions;
-    for (const ProgressCall& call : progress.Shows) {
+    for (const ProgressReport& call : progress.Shows()) {
         texts.push_back(call.Text);
         positions.push_back(call.Position);
         QCOMPARE(call.Maximum, call.Text.startsWith(QStringLiteral("Открытие")) ? 250 : 249);
@@ -227,7 +203,7 @@ void TestPackFile::progressSteps() {
     const QString flow2 = QStringLiteral("Обработка данных расхода: Расход 2, л/мин");
     QCOMPARE(texts, (std::vector<QString>{opening, opening, flow1, flow1, flow1, flow2, flow2, flow2}));
     QCOMPARE(positions, (std::vector<int>{0, 200, 0, 100, 200, 0, 100, 200}));
-    QCOMPARE(progress.Hides, 1);
+    QCOMPARE(progress.Hides(), 1);
 }
 
 void TestPackFile::summedFlow_data() {
@@ -326,7 +302,7 @@ void TestPackFile::refusedFiles_data() {
 
 void TestPackFile::refusedFiles() {
     QFETCH(QByteArray, bytes);
-    RecordingProgress progress;
+    ProgressLog progress;
     TVrkFile file(nullptr);
     file.Kind = 0x42;
     QVERIFY(!load(file, QStringLiteral("090817AB.015"), bytes));
@@ -335,8 +311,8 @@ void TestPackFile::refusedFiles() {
     QCOMPARE(file.SampleCount(), 0);
     QVERIFY(file.DisplayName.isEmpty());
     QCOMPARE(file.Date.Year, uint16_t(0));
-    QCOMPARE(progress.Hides, 1);
-    QVERIFY(progress.Shows.empty());
+    QCOMPARE(progress.Hides(), 1);
+    QVERIFY(progress.Shows().isEmpty());
 }
 
 void TestPackFile::missingFile() {

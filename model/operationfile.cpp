@@ -7,11 +7,8 @@
 #include "cp1251.h"
 #include "progress.h"
 #include "vrkdatetime.h"
-#include "vrkerror.h"
 #include "wholefile.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
 

@@ -6,11 +6,8 @@
 #include "packchannels.h"
 #include "progress.h"
 #include "vrkdatetime.h"
-#include "vrkerror.h"
 #include "wholefile.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
 

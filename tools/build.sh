@@ -4,8 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake ninja-build g++ qt6-base-dev libqt6printsupport6 libqcustomplot-dev zlib1g-dev
-          libsqlite3-dev fonts-liberation)
+packages=(cmake ninja-build g++ qt6-base-dev libqt6printsupport6 libqcustomplot-dev
+          qt6-translations-l10n zlib1g-dev libsqlite3-dev fonts-liberation poppler-utils)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -18,7 +18,7 @@ if [ ${#missing[@]} -gt 0 ]; then
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}"
 fi
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVRK_WERROR=ON
 cmake --build build
 
 case "${1:-}" in

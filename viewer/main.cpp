@@ -1,15 +1,14 @@
-#include <QApplication>
-
 #include "appinfo.h"
 #include "tfrmmain.h"
+
+#include <QApplication>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(AppTitle);
-    TfrmMain window;
-    frmMain = &window;
-    window.show();
+    auto* window = new TfrmMain;
+    window->showMaximized();
     const int rc = QApplication::exec();
-    frmMain = nullptr;
+    delete window;
     return rc;
 }

@@ -1,12 +1,115 @@
 #pragma once
 
+#include "progress.h"
+#include "tappconfig.h"
+
+#include <QList>
 #include <QMainWindow>
 
-// The archive's main window.
-class TfrmMain : public QMainWindow {
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QTabWidget;
+class QTimer;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TfrmProgress;
+class TVrkDoc;
+class TVrkFile;
+class TVrkRepair;
+class FileTree;
+class RepairList;
+
+// The archive's main window: the file tree and the repair list on the left, the windows of the
+// recordings in the MDI area, and every archive, recording and repair command. It owns the open
+// archive and the settings for the whole run, and shows the progress of long operations.
+class TfrmMain : public QMainWindow, public ProgressSink {
     Q_OBJECT
 public:
-    explicit TfrmMain(QWidget* parent = nullptr);
+    // The settings are read from iniPath now and written back there when the window is destroyed.
+    explicit TfrmMain(const QString& iniPath = TAppConfig::DefaultIniPath(), QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    void ShowProgress(const QString& text, int minimum, int maximum, int position) override;
+    void HideProgress() override;
+
+    bool QuerySaveDocument();
+    void FillFileTree();
+    void CloseAllViews();
+    void FillRepairList();
+
+    // The windows of recordings (views and live windows) are MDI children registered with the
+    // recording they show; they are found by that recording, their caption is its display name.
+    QMdiSubWindow* AddRecordingWindow(QWidget* window, TVrkFile* file);
+    QMdiSubWindow* FindRecordingWindow(const TVrkFile* file) const;
+    // Closes and destroys at once every window of the recording and, for a group, of its members at
+    // any depth.
+    void CloseRecordingWindows(const TVrkFile* file);
+    QMdiArea* MdiArea() const { return mdiArea; }
+    // The window actions, in the order of a view's "Окно" menu.
+    QList<QAction*> WindowActions() const;
+    // The recording of the selected node of the file tree, or null.
+    TVrkFile* SelectedFile() const;
+    // Appends a top-level node for a recording that a command has added to the archive.
+    QTreeWidgetItem* AddFileNode(TVrkFile* file);
+
+    TVrkDoc* Doc = nullptr;
+    TAppConfig AppConfig;
+    TfrmProgress* ProgressForm = nullptr;
+
+    QTabWidget* pcLeft;
+    QTreeWidget* tvFiles;
+    QTreeWidget* lvRepairs;
+    QLabel* StatusPanel;
+    QTimer* Timer1;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildActions();
+    void BuildMenus();
+    void BuildLayout();
+    void RebuildMenuBar();
+    QAction* NewAction(const char* name, const QString& caption, const QString& hint = QString());
+    QAction* ActionNamed(const char* name) const;
+    void ReplaceDocument(TVrkDoc* doc);
+    void UpdateActions();
+
+    void Timer1Timer();
+    void aNewDocExecute();
+    void aOpenDocExecute();
+    void aSaveDocExecute();
+    void aSaveDocAsExecute();
+    void aExitExecute();
+    void aAddFileExecute();
+    void aDelFileExecute();
+    void aAddGroupExecute();
+    void aAddRepairExecute();
+    void aDelRepairExecute();
+    void aSetupShowExecute();
+    void aShowFileExecute();
+    void aRunoutShowExecute();
+    void aNewFileExecute();
+    void aAddInFileExecute();
+    void WindowArrange1Execute();
+    void WindowClose1Execute();
+    void TileSideBySide();
+    void TileOneAboveOther();
+    void N16Click();
+    void AddOldRecorderFiles();
+    void AddOperationFiles();
+    void AddArchiveFolderFiles();
+    bool DropIntoGroup(QTreeWidgetItem* dragged, QTreeWidgetItem* target);
+
+    QMdiArea* mdiArea;
+    QList<QMenu*> OwnMenus;
+    QList<QAction*> WindowActionList;
+    bool Saving = false;
+
+    friend class FileTree;
 };
 
 extern TfrmMain* frmMain;

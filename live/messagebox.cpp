@@ -1,0 +1,24 @@
+#include "messagebox.h"
+
+#include "appinfo.h"
+
+#include <utility>
+
+namespace {
+MessageBoxAnswerer answerer;
+}
+
+QMessageBox::StandardButton ShowMessageBox(QWidget* parent, const QString& text, const QString& caption,
+                                           QMessageBox::Icon icon, QMessageBox::StandardButtons buttons) {
+    if (answerer) return answerer(MessageBoxRequest{text, caption, icon, buttons});
+    QMessageBox box(icon, caption, text, buttons, parent);
+    return QMessageBox::StandardButton(box.exec());
+}
+
+void ShowErrorMessage(const QString& text) {
+    ShowMessageBox(nullptr, text, AppTitle, QMessageBox::Critical, QMessageBox::Ok);
+}
+
+MessageBoxAnswerer SetMessageBoxAnswerer(MessageBoxAnswerer newAnswerer) {
+    return std::exchange(answerer, std::move(newAnswerer));
+}

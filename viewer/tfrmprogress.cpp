@@ -1,0 +1,46 @@
+#include "tfrmprogress.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+namespace {
+// Repaints in between that a person could not tell apart are skipped: about 30 a second at most.
+constexpr qint64 RepaintIntervalMs = 33;
+} // namespace
+
+TfrmProgress::TfrmProgress(QWidget* owner)
+    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    setObjectName(QStringLiteral("frmProgress"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFixedSize(410, 70);
+    auto* pPanel = new QFrame(this);
+    pPanel->setObjectName(QStringLiteral("pPanel"));
+    pPanel->setFrameShape(QFrame::Panel);
+    pPanel->setFrameShadow(QFrame::Raised);
+    pPanel->setGeometry(0, 0, 410, 70);
+    lblText = new QLabel(pPanel);
+    lblText->setObjectName(QStringLiteral("lblText"));
+    lblText->setGeometry(18, 14, 373, 16);
+    pbProgress = new QProgressBar(pPanel);
+    pbProgress->setObjectName(QStringLiteral("pbProgress"));
+    pbProgress->setGeometry(18, 38, 373, 15);
+    pbProgress->setTextVisible(false);
+    if (owner) {
+        const QRect area = owner->window()->frameGeometry();
+        move(area.center() - rect().center());
+    }
+}
+
+void TfrmProgress::Update(const QString& text, int minimum, int maximum, int position) {
+    const bool newText = text != lblText->text();
+    const bool atEnd = position >= maximum;
+    pbProgress->setMinimum(minimum);
+    pbProgress->setMaximum(maximum);
+    if (newText) lblText->setText(text);
+    pbProgress->setValue(std::clamp(position, minimum, std::max(minimum, maximum)));
+    if (Painted && !newText && !atEnd && SinceRepaint.elapsed() < RepaintIntervalMs) return;
+    repaint();
+    Painted = true;
+    SinceRepaint.start();
+}

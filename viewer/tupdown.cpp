@@ -1,0 +1,55 @@
+#include "tupdown.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+TUpDown::TUpDown(QWidget* parent) : QWidget(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (QToolButton** button : {&btnUp, &btnDown}) {
+        *button = new QToolButton(this);
+        (*button)->setAutoRepeat(true);
+        (*button)->setFocusPolicy(Qt::NoFocus);
+        (*button)->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        (*button)->setIconSize(QSize(7, 7));
+        layout->addWidget(*button);
+    }
+    btnUp->setArrowType(Qt::UpArrow);
+    btnDown->setArrowType(Qt::DownArrow);
+    connect(btnUp, &QToolButton::clicked, this, [this] { Step(+1); });
+    connect(btnDown, &QToolButton::clicked, this, [this] { Step(-1); });
+}
+
+void TUpDown::SetAssociate(QLineEdit* edit) {
+    if (associate) associate->removeEventFilter(this);
+    associate = edit;
+    if (associate) associate->installEventFilter(this);
+}
+
+bool TUpDown::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == associate && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            Step(key == Qt::Key_Up ? +1 : -1);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TUpDown::Step(int direction) {
+    // A typed value is taken up first, brought into the range; text that is no number leaves the
+    // position where the buttons last put it.
+    if (associate) {
+        bool ok = false;
+        const int typed = associate->text().toInt(&ok);
+        if (ok) position = std::clamp(typed, Min, Max);
+    }
+    position = std::clamp(position + direction * Increment, Min, Max);
+    if (associate) associate->setText(QString::number(position));
+}

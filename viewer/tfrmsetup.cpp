@@ -159,7 +159,7 @@ void TfrmSetup::BuildRunoutTab() {
                  QStringLiteral("Автоматически добавлять название трубы в отчет"), 12, rowY(2) + 2, 465);
 }
 
-// Loads every control from the open archive and the settings, in the order the settings are read.
+// Without an archive (the first moments of the run) the tube name and the folder stay empty.
 void TfrmSetup::FormCreate() {
     DateTime->setDateTime(QDateTime::currentDateTime());
     const TAppConfig* config = frmMain ? &frmMain->AppConfig : nullptr;

@@ -14,7 +14,6 @@ public:
 
     // The edit whose value the buttons and the edit's arrow keys step.
     void SetAssociate(QLineEdit* edit);
-    int Position() const { return position; }
 
     int Min = 0;
     int Max = 100;

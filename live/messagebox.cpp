@@ -1,6 +1,9 @@
 #include "messagebox.h"
 
 #include "appinfo.h"
+#include "vrkerror.h"
+
+#include <exception>
 
 #include <utility>
 
@@ -17,6 +20,26 @@ QMessageBox::StandardButton ShowMessageBox(QWidget* parent, const QString& text,
 
 void ShowErrorMessage(const QString& text) {
     ShowMessageBox(nullptr, text, AppTitle, QMessageBox::Critical, QMessageBox::Ok);
+}
+
+QString CurrentErrorText() {
+    try {
+        throw;
+    } catch (const VrkError& error) {
+        return error.message();
+    } catch (const std::exception& error) {
+        return QString::fromLocal8Bit(error.what());
+    } catch (...) {
+        return QString();
+    }
+}
+
+void RunShowingErrors(const std::function<void()>& command) {
+    try {
+        command();
+    } catch (...) {
+        ShowErrorMessage(CurrentErrorText());
+    }
 }
 
 MessageBoxAnswerer SetMessageBoxAnswerer(MessageBoxAnswerer newAnswerer) {

@@ -16,6 +16,13 @@ QMessageBox::StandardButton ShowMessageBox(QWidget* parent, const QString& text,
 // the program's name.
 void ShowErrorMessage(const QString& text);
 
+// Runs a command; an error that ends it is shown by the application's error display, and the
+// program goes on. Every command handler of the windows runs through here.
+void RunShowingErrors(const std::function<void()>& command);
+
+// The text the error display shows for the exception being handled.
+QString CurrentErrorText();
+
 // A box as an answerer sees it.
 struct MessageBoxRequest {
     QString Text;

@@ -74,7 +74,8 @@ QStringList NameFilters(const QString& filterText) {
     return filters;
 }
 
-QString OpenFile(QWidget* parent, const QString& title, const QString& filterText, const QString& defaultSuffix) {
+QString OpenFile(QWidget* parent, const QString& title, const QString& filterText,
+                 const QString& defaultSuffix) {
     Request request{Request::OpenOne, title, NameFilters(filterText), defaultSuffix};
     return firstPath(runFileDialog(parent, request));
 }
@@ -85,7 +86,8 @@ QStringList OpenFiles(QWidget* parent, const QString& title, const QString& filt
     return answer.Accepted ? answer.Paths : QStringList();
 }
 
-QString SaveFile(QWidget* parent, const QString& title, const QString& filterText, const QString& defaultSuffix) {
+QString SaveFile(QWidget* parent, const QString& title, const QString& filterText,
+                 const QString& defaultSuffix) {
     Request request{Request::Save, title, NameFilters(filterText), defaultSuffix};
     return firstPath(runFileDialog(parent, request));
 }

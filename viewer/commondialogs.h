@@ -17,11 +17,13 @@ namespace CommonDialogs {
 QStringList NameFilters(const QString& filterText);
 
 // One file to open; a typed name that does not exist is returned as well. Empty when cancelled.
-QString OpenFile(QWidget* parent, const QString& title, const QString& filterText, const QString& defaultSuffix);
+QString OpenFile(QWidget* parent, const QString& title, const QString& filterText,
+                 const QString& defaultSuffix);
 // Existing files to open, in the order the dialog lists them. Empty when cancelled.
 QStringList OpenFiles(QWidget* parent, const QString& title, const QString& filterText);
 // A file to write; an existing one is not asked about. Empty when cancelled.
-QString SaveFile(QWidget* parent, const QString& title, const QString& filterText, const QString& defaultSuffix);
+QString SaveFile(QWidget* parent, const QString& title, const QString& filterText,
+                 const QString& defaultSuffix);
 // A folder. Empty when cancelled.
 QString Folder(QWidget* parent, const QString& title);
 // The colour dialog preset to colour (0x00BBGGRR); false when cancelled, colour then unchanged.

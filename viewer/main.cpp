@@ -1,14 +1,14 @@
-#include "appinfo.h"
 #include "tfrmmain.h"
-
-#include <QApplication>
+#include "vrkapplication.h"
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(AppTitle);
-    auto* window = new TfrmMain;
-    window->showMaximized();
-    const int rc = QApplication::exec();
-    delete window;
+    VrkApplication app(argc, argv);
+    app.SetUpLanguageAndFonts();
+    int rc = 0;
+    {
+        TfrmMain window;
+        window.showMaximized();
+        rc = VrkApplication::exec();
+    }
     return rc;
 }

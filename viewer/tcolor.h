@@ -11,5 +11,6 @@ inline QColor ColorFromTColor(int32_t colour) {
 }
 
 inline int32_t TColorFromColor(const QColor& colour) {
-    return int32_t(uint32_t(colour.red()) | (uint32_t(colour.green()) << 8) | (uint32_t(colour.blue()) << 16));
+    return int32_t(uint32_t(colour.red()) | (uint32_t(colour.green()) << 8) |
+                   (uint32_t(colour.blue()) << 16));
 }

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMainWindow>
 
+class FileTree;
 class QAction;
 class QLabel;
 class QMdiArea;
@@ -13,14 +14,13 @@ class QMdiSubWindow;
 class QMenu;
 class QTabWidget;
 class QTimer;
+class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TfrmProgress;
 class TVrkDoc;
 class TVrkFile;
 class TVrkRepair;
-class FileTree;
-class RepairList;
 
 // The archive's main window: the file tree and the repair list on the left, the windows of the
 // recordings in the MDI area, and every archive, recording and repair command. It owns the open
@@ -35,13 +35,14 @@ public:
     void ShowProgress(const QString& text, int minimum, int maximum, int position) override;
     void HideProgress() override;
 
+    // True when the caller may go on replacing or dropping the archive.
     bool QuerySaveDocument();
     void FillFileTree();
     void CloseAllViews();
     void FillRepairList();
 
     // The windows of recordings (views and live windows) are MDI children registered with the
-    // recording they show; they are found by that recording, their caption is its display name.
+    // recording they show; they are found by that recording, and their caption is its display name.
     QMdiSubWindow* AddRecordingWindow(QWidget* window, TVrkFile* file);
     QMdiSubWindow* FindRecordingWindow(const TVrkFile* file) const;
     // Closes and destroys at once every window of the recording and, for a group, of its members at
@@ -49,7 +50,7 @@ public:
     void CloseRecordingWindows(const TVrkFile* file);
     QMdiArea* MdiArea() const { return mdiArea; }
     // The window actions, in the order of a view's "Окно" menu.
-    QList<QAction*> WindowActions() const;
+    QList<QAction*> WindowActions() const { return WindowActionList; }
     // The recording of the selected node of the file tree, or null.
     TVrkFile* SelectedFile() const;
     // Appends a top-level node for a recording that a command has added to the archive.
@@ -60,7 +61,7 @@ public:
     TfrmProgress* ProgressForm = nullptr;
 
     QTabWidget* pcLeft;
-    QTreeWidget* tvFiles;
+    FileTree* tvFiles;
     QTreeWidget* lvRepairs;
     QLabel* StatusPanel;
     QTimer* Timer1;
@@ -69,14 +70,19 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    QAction* NewAction(const char* name, const QString& caption, const QString& hint,
+                       void (TfrmMain::*handler)());
     void BuildActions();
     void BuildMenus();
     void BuildLayout();
+    QToolBar* NewListToolBar(const char* name, const QList<const char*>& buttons, int buttonWidth);
     void RebuildMenuBar();
-    QAction* NewAction(const char* name, const QString& caption, const QString& hint = QString());
-    QAction* ActionNamed(const char* name) const;
-    void ReplaceDocument(TVrkDoc* doc);
     void UpdateActions();
+    // Closes the views and empties both lists before the archive goes, so nothing refers to it.
+    void DiscardDocument();
+    void SetNewDocument();
+    bool SaveDocument();
+    bool SaveDocumentAs();
 
     void Timer1Timer();
     void aNewDocExecute();
@@ -95,21 +101,23 @@ private:
     void aNewFileExecute();
     void aAddInFileExecute();
     void WindowArrange1Execute();
+    void WindowCascade1Execute();
+    void WindowTileVertical1Execute();
+    void WindowTileHorizontal1Execute();
     void WindowClose1Execute();
-    void TileSideBySide();
-    void TileOneAboveOther();
+    void WindowMinimizeAll1Execute();
     void N16Click();
-    void AddOldRecorderFiles();
+
+    void AddOlderRecorderFiles();
     void AddOperationFiles();
-    void AddArchiveFolderFiles();
-    bool DropIntoGroup(QTreeWidgetItem* dragged, QTreeWidgetItem* target);
+    void AddArchiveFolder();
+    bool tvFilesDragOver(QTreeWidgetItem* dragged, QTreeWidgetItem* target) const;
+    void tvFilesDragDrop(QTreeWidgetItem* dragged, QTreeWidgetItem* target);
+    QTreeWidgetItem* TopLevelNodeOf(const TVrkFile* file) const;
 
     QMdiArea* mdiArea;
     QList<QMenu*> OwnMenus;
     QList<QAction*> WindowActionList;
-    bool Saving = false;
-
-    friend class FileTree;
 };
 
 extern TfrmMain* frmMain;

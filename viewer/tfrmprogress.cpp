@@ -1,12 +1,16 @@
 #include "tfrmprogress.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
-#include <QVBoxLayout>
+#include <QThread>
+#include <QWindow>
 
 namespace {
 // Repaints in between that a person could not tell apart are skipped: about 30 a second at most.
 constexpr qint64 RepaintIntervalMs = 33;
+// How long the window may take to appear before the operation goes on without it.
+constexpr qint64 MaxExposeWaitMs = 500;
 } // namespace
 
 TfrmProgress::TfrmProgress(QWidget* owner)
@@ -30,6 +34,22 @@ TfrmProgress::TfrmProgress(QWidget* owner)
         const QRect area = owner->window()->frameGeometry();
         move(area.center() - rect().center());
     }
+}
+
+void TfrmProgress::ShowNow() {
+    show();
+    // A window system that maps windows asynchronously (X11) shows nothing until the window is
+    // exposed. Only the window system's own events are let through meanwhile: no input, no timer
+    // and no socket can act in the middle of the operation.
+    constexpr auto onlyWindowEvents = QEventLoop::ExcludeUserInputEvents |
+                                      QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers;
+    QElapsedTimer waited;
+    waited.start();
+    while (windowHandle() && !windowHandle()->isExposed() && waited.elapsed() < MaxExposeWaitMs) {
+        QCoreApplication::processEvents(onlyWindowEvents);
+        QThread::msleep(1);
+    }
+    repaint();
 }
 
 void TfrmProgress::Update(const QString& text, int minimum, int maximum, int position) {

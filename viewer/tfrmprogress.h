@@ -13,6 +13,8 @@ class TfrmProgress : public QWidget {
 public:
     explicit TfrmProgress(QWidget* owner);
 
+    // Shows the window and paints it at once.
+    void ShowNow();
     // Sets the range, the text and the position, repainting when a person could see the change.
     void Update(const QString& text, int minimum, int maximum, int position);
 

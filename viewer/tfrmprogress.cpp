@@ -6,6 +6,10 @@
 #include <QThread>
 #include <QWindow>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 namespace {
 // Repaints in between that a person could not tell apart are skipped: about 30 a second at most.
 constexpr qint64 RepaintIntervalMs = 33;
@@ -53,12 +57,29 @@ void TfrmProgress::ShowNow() {
 }
 
 void TfrmProgress::Update(const QString& text, int minimum, int maximum, int position) {
-    const bool newText = text != lblText->text();
+    // Operations report every line or block; most reports change nothing a person could see, and
+    // they cost no more than these comparisons.
+    const bool sameRange = minimum == Minimum && maximum == Maximum;
     const bool atEnd = position >= maximum;
-    pbProgress->setMinimum(minimum);
-    pbProgress->setMaximum(maximum);
+    if (Painted && sameRange && !atEnd && position >= LastPosition && position < NextPosition &&
+        text == lblText->text())
+        return;
+    const bool newText = text != lblText->text();
+    if (!sameRange) {
+        Minimum = minimum;
+        Maximum = maximum;
+        // An empty range would turn the bar into a busy indicator; it shows as an empty bar.
+        if (maximum > minimum)
+            pbProgress->setRange(minimum, maximum);
+        else
+            pbProgress->setRange(0, 1);
+    }
     if (newText) lblText->setText(text);
-    pbProgress->setValue(std::clamp(position, minimum, std::max(minimum, maximum)));
+    pbProgress->setValue(maximum > minimum ? std::clamp(position, minimum, maximum) : 0);
+    // The bar moves by a pixel every so many positions.
+    const int64_t step = std::max<int64_t>(1, (int64_t(maximum) - minimum) / std::max(1, pbProgress->width()));
+    LastPosition = position;
+    NextPosition = int(std::min<int64_t>(INT_MAX, position + step));
     if (Painted && !newText && !atEnd && SinceRepaint.elapsed() < RepaintIntervalMs) return;
     repaint();
     Painted = true;

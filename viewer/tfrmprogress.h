@@ -24,4 +24,8 @@ public:
 private:
     QElapsedTimer SinceRepaint;
     bool Painted = false;
+    int Minimum = 0;
+    int Maximum = -1;
+    int LastPosition = 0;
+    int NextPosition = 0;
 };

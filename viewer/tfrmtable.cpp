@@ -195,6 +195,7 @@ public:
         Flush();
         if (!Failed) Failed = Device.write(text) != text.size();
     }
+    bool Good() const { return !Failed; }
     // False once the device has refused any text.
     bool Flush() {
         if (Used > 0 && !Failed) Failed = Device.write(Buffer.constData(), Used) != Used;
@@ -240,7 +241,9 @@ TfrmTable::TfrmTable(QWidget* owner) : QWidget(owner) {
     tbtnPDFExport->setDefaultAction(aCSVExport);
     tbtnPDFExport->setToolButtonStyle(Qt::ToolButtonTextOnly);
     tbtnPDFExport->setAutoRaise(true);
-    tbtnPDFExport->setFixedSize(87, 21);
+    // The caption must show whole whatever the font: the button grows beyond its width when needed.
+    tbtnPDFExport->setMinimumWidth(87);
+    tbtnPDFExport->setFixedHeight(21);
     ToolBar->addWidget(tbtnPDFExport);
     ToolBar->addSeparator();
     layout->addWidget(ToolBar);
@@ -277,7 +280,12 @@ TfrmTable::TfrmTable(QWidget* owner) : QWidget(owner) {
 
 void TfrmTable::SetFile(TVrkFile* file) {
     File = file;
-    if (file) Model->Reset();
+    if (!file) return;
+    Model->Reset();
+    // A column is never narrower than its caption, so that names and units read whole.
+    QHeaderView* header = lvTableChannels->horizontalHeader();
+    for (int i = 0; i < header->count(); ++i)
+        header->resizeSection(i, std::max(header->defaultSectionSize(), header->sectionSizeHint(i)));
 }
 
 QString TfrmTable::FormatCell(int c, int r) const {
@@ -323,7 +331,7 @@ bool TfrmTable::WriteCsv(QIODevice& device) const {
     CsvBlock block(device, TimeFieldMax + qsizetype(columns.size()) * CellFieldMax + 2);
     block.Append(header);
     const int count = File->SampleCount();
-    for (int k = 0; k < count; ++k) {
+    for (int k = 0; k < count && block.Good(); ++k) {
         char* p = block.LineStart();
         *p++ = '"';
         p = writeTime(p, File->Times[size_t(k)]);

@@ -20,6 +20,8 @@ void TypedLengthValidator::ShowText(QLineEdit* edit, const QString& text) {
         edit->setMaxLength(int(std::max<qsizetype>(self->Limit, text.size())));
     }
     edit->setText(text);
+    // A text wider than the edit shows from its beginning, as it reads.
+    edit->setCursorPosition(0);
 }
 
 QValidator::State TypedLengthValidator::validate(QString& input, int&) const {

@@ -264,6 +264,7 @@ void TestTableFrame::toolBarAndAction() {
     QVERIFY(bar && button);
     QCOMPARE(button->defaultAction(), action);
     QCOMPARE(button->parentWidget(), bar);
+    QVERIFY(button->sizeHint().width() >= button->fontMetrics().horizontalAdvance(action->text()));
     auto* view = frame.findChild<QTableView*>(QStringLiteral("lvTableChannels"));
     QVERIFY(view);
     QVERIFY(view->showGrid());
@@ -295,6 +296,10 @@ void TestTableFrame::columnsAndCaptions() {
         QCOMPARE(head & Qt::AlignHorizontal_Mask, horizontal);
     }
     QCOMPARE(model->data(model->index(1, 0)).toString(), QStringLiteral("08:05:10"));
+    // Captions read whole.
+    QHeaderView* header = frame.lvTableChannels->horizontalHeader();
+    for (int i = 0; i < captions.size(); ++i)
+        QVERIFY(header->sectionSize(i) >= header->sectionSizeHint(i));
 
     // A second recording replaces the columns.
     TVrkFile* bare = addRecording(doc, {}, {});

@@ -75,7 +75,7 @@ private:
     ProgressSink* Previous;
 };
 
-struct ChannelSpec {
+struct ChannelFixture {
     QString Name;
     QString Unit;
     int32_t Id = 1;
@@ -86,18 +86,18 @@ struct ChannelSpec {
 
 // A recording of the archive with one sample per time and the given channels.
 TVrkFile* addRecording(TVrkDoc& doc, const std::vector<stcVRKTIME>& times,
-                       const std::vector<ChannelSpec>& specs) {
+                       const std::vector<ChannelFixture>& fixtures) {
     auto file = std::make_unique<TVrkFile>(&doc);
     file->DisplayName = QStringLiteral("09 авг 2017 08:05:09");
     file->Times = times;
-    for (const ChannelSpec& spec : specs) {
+    for (const ChannelFixture& fixture : fixtures) {
         auto channel = std::make_unique<TVrkChannel>(file.get());
-        channel->Name = spec.Name;
-        channel->Unit = spec.Unit;
-        channel->Id = spec.Id;
-        channel->Scale = spec.Scale;
-        channel->Type = spec.Type;
-        channel->Samples = spec.Samples;
+        channel->Name = fixture.Name;
+        channel->Unit = fixture.Unit;
+        channel->Id = fixture.Id;
+        channel->Scale = fixture.Scale;
+        channel->Type = fixture.Type;
+        channel->Samples = fixture.Samples;
         file->Channels.push_back(std::move(channel));
     }
     doc.Files.push_back(std::move(file));
@@ -207,17 +207,17 @@ void TestTableFrame::formatCellMatchesFixedDecimals() {
     TVrkDoc doc;
     QRandomGenerator random(20170809);
     const std::vector<int32_t> scales{1, 10, 100, 8, 1000, 3, 7, 1024, 100001, -100, -3, INT_MIN, INT_MAX};
-    std::vector<ChannelSpec> specs;
+    std::vector<ChannelFixture> fixtures;
     for (int32_t scale : scales) {
-        ChannelSpec spec{QStringLiteral("К"), QString(), 1, scale, 7, {}};
+        ChannelFixture fixture{QStringLiteral("К"), QString(), 1, scale, 7, {}};
         for (int i = 0; i < 2000; ++i) {
             const int32_t wide = int32_t(random.generate());
-            spec.Samples.push_back(i % 2 ? wide : wide % 100000);
+            fixture.Samples.push_back(i % 2 ? wide : wide % 100000);
         }
-        spec.Samples.insert(spec.Samples.end(), {0, 1, -1, INT_MIN, INT_MAX});
-        specs.push_back(spec);
+        fixture.Samples.insert(fixture.Samples.end(), {0, 1, -1, INT_MIN, INT_MAX});
+        fixtures.push_back(fixture);
     }
-    TVrkFile* file = addRecording(doc, std::vector<stcVRKTIME>(2005), specs);
+    TVrkFile* file = addRecording(doc, std::vector<stcVRKTIME>(2005), fixtures);
     TfrmTable frame;
     frame.SetFile(file);
     for (int c = 0; c < int(scales.size()); ++c) {
@@ -365,23 +365,23 @@ void TestTableFrame::csvCellsAreTheTableCells() {
     std::vector<stcVRKTIME> times;
     for (int i = 0; i < Rows; ++i)
         times.push_back({uint8_t(i % 24), uint8_t(i % 60), uint8_t(59 - i % 60)});
-    std::vector<ChannelSpec> specs{{QStringLiteral("Ток"), QString(), 12, 1, 1, {}},
-                                   {QStringLiteral("Сигнал"), QString(), 3, 1, 1, {}},
-                                   {QStringLiteral("Глубина"), QString(), 5, 100, 7, {}},
-                                   {QStringLiteral("Скорость"), QString(), 1, 10, 7, {}},
-                                   {QStringLiteral("Ноль"), QString(), 2, 0, 0, {}},
-                                   {QStringLiteral("Восьмая"), QString(), 4, 8, 0, {}},
-                                   {QStringLiteral("Треть"), QString(), 6, 3, 0, {}},
-                                   {QStringLiteral("Обратный"), QString(), 7, -10, 7, {}}};
+    std::vector<ChannelFixture> fixtures{{QStringLiteral("Ток"), QString(), 12, 1, 1, {}},
+                                         {QStringLiteral("Сигнал"), QString(), 3, 1, 1, {}},
+                                         {QStringLiteral("Глубина"), QString(), 5, 100, 7, {}},
+                                         {QStringLiteral("Скорость"), QString(), 1, 10, 7, {}},
+                                         {QStringLiteral("Ноль"), QString(), 2, 0, 0, {}},
+                                         {QStringLiteral("Восьмая"), QString(), 4, 8, 0, {}},
+                                         {QStringLiteral("Треть"), QString(), 6, 3, 0, {}},
+                                         {QStringLiteral("Обратный"), QString(), 7, -10, 7, {}}};
     const std::vector<int32_t> values{-32703, -32702, -32701, -3,   -2,   -1,      0,      1,
                                       9,      10,     125,    -125, 1234, INT_MIN, INT_MAX};
     QRandomGenerator random(1251);
-    for (size_t c = 0; c < specs.size(); ++c)
+    for (size_t c = 0; c < fixtures.size(); ++c)
         for (size_t i = 0; i < Rows; ++i)
-            specs[c].Samples.push_back(i < 100 ? values[(i + c) % values.size()]
-                                               : int32_t(random.generate()) >> (i % 24));
-    specs[3].Samples.resize(25);
-    TVrkFile* file = addRecording(doc, times, specs);
+            fixtures[c].Samples.push_back(i < 100 ? values[(i + c) % values.size()]
+                                                  : int32_t(random.generate()) >> (i % 24));
+    fixtures[3].Samples.resize(25);
+    TVrkFile* file = addRecording(doc, times, fixtures);
     const QByteArray csv = exportCsv(file, dir.filePath(QStringLiteral("c.csv")));
     QList<QByteArray> lines = csv.split('\n');
     QCOMPARE(lines.size(), Rows + 2);
@@ -391,7 +391,7 @@ void TestTableFrame::csvCellsAreTheTableCells() {
     frame.SetFile(file);
     for (int r = 0; r < Rows; ++r) {
         QByteArray expected = "\"" + TimeToText(file->SampleTime(r)) + "\";";
-        for (int c = 0; c < int(specs.size()); ++c)
+        for (int c = 0; c < int(fixtures.size()); ++c)
             expected += (c ? ";\"" : "\"") + ansi(frame.FormatCell(c, r)) + "\"";
         QCOMPARE(lines[r], expected + "\r");
     }

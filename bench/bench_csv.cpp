@@ -114,7 +114,15 @@ int main(int argc, char* argv[]) {
             window.ShowProgress(text, 0, Samples, k);
         window.HideProgress();
     });
-    std::printf("%d progress reports: %.1f ms, %.1f %% of the csv export (bar 5 %%)\n", Samples, progress,
-                100.0 * progress / csv);
+    // The same with the window already up: what the reports cost beyond showing and hiding it once.
+    window.ShowProgress(text, 0, Samples, 0);
+    const double reports = bestOf([&] {
+        for (int k = 0; k < Samples; ++k)
+            window.ShowProgress(text, 0, Samples, k);
+    });
+    window.HideProgress();
+    std::printf("%d progress reports: %.1f ms with showing and hiding the window, %.1f %% of the csv export "
+                "(bar 5 %%); the reports alone %.2f ms, %.1f %%\n",
+                Samples, progress, 100.0 * progress / csv, reports, 100.0 * reports / csv);
     return 0;
 }

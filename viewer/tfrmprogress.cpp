@@ -49,8 +49,9 @@ void TfrmProgress::ShowNow() {
                                       QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers;
     QElapsedTimer waited;
     waited.start();
-    while (windowHandle() && !windowHandle()->isExposed() && waited.elapsed() < MaxExposeWaitMs) {
+    for (;;) {
         QCoreApplication::processEvents(onlyWindowEvents);
+        if (!windowHandle() || windowHandle()->isExposed() || waited.elapsed() >= MaxExposeWaitMs) break;
         QThread::msleep(1);
     }
     repaint();
@@ -61,10 +62,9 @@ void TfrmProgress::Update(const QString& text, int minimum, int maximum, int pos
     // they cost no more than these comparisons.
     const bool sameRange = minimum == Minimum && maximum == Maximum;
     const bool atEnd = position >= maximum;
-    if (Painted && sameRange && !atEnd && position >= LastPosition && position < NextPosition &&
-        text == lblText->text())
+    if (Painted && sameRange && !atEnd && position >= LastPosition && position < NextPosition && text == Text)
         return;
-    const bool newText = text != lblText->text();
+    const bool newText = text != Text;
     if (!sameRange) {
         Minimum = minimum;
         Maximum = maximum;
@@ -74,13 +74,17 @@ void TfrmProgress::Update(const QString& text, int minimum, int maximum, int pos
         else
             pbProgress->setRange(0, 1);
     }
-    if (newText) lblText->setText(text);
-    pbProgress->setValue(maximum > minimum ? std::clamp(position, minimum, maximum) : 0);
+    if (newText) {
+        Text = text;
+        lblText->setText(text);
+    }
     // The bar moves by a pixel every so many positions.
     const int64_t step = std::max<int64_t>(1, (int64_t(maximum) - minimum) / std::max(1, pbProgress->width()));
     LastPosition = position;
     NextPosition = int(std::min<int64_t>(INT_MAX, position + step));
     if (Painted && !newText && !atEnd && SinceRepaint.elapsed() < RepaintIntervalMs) return;
+    // Setting the bar's value repaints it at once, so it is set only when the window is repainted.
+    pbProgress->setValue(maximum > minimum ? std::clamp(position, minimum, maximum) : 0);
     repaint();
     Painted = true;
     SinceRepaint.start();

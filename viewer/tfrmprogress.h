@@ -24,6 +24,7 @@ public:
 private:
     QElapsedTimer SinceRepaint;
     bool Painted = false;
+    QString Text;
     int Minimum = 0;
     int Maximum = -1;
     int LastPosition = 0;

@@ -1,5 +1,6 @@
 #include "tscope.h"
 
+#include "channelcurve.h"
 #include "channelticker.h"
 #include "cp1251.h"
 #include "sampleticker.h"
@@ -180,7 +181,7 @@ void TScope::AddChannel(int32_t colour, const int32_t* data, int32_t divider, in
     channel.Axis->setSubTicks(false);
     channel.Axis->setTickLengthIn(0);
     channel.Axis->grid()->setVisible(false);
-    channel.Graph = Chart->addGraph(Chart->xAxis, channel.Axis);
+    channel.Graph = new ChannelCurve(Chart->xAxis, channel.Axis);
     channel.Graph->setAdaptiveSampling(true);
     channel.Graph->setLineStyle(QCPGraph::lsLine);
     PaintChannel(channel, colour);

@@ -10,6 +10,7 @@
 #include "tfrmfileselect.h"
 #include "tfrmprogress.h"
 #include "tfrmrepair.h"
+#include "tfrmrunout.h"
 #include "tfrmsetup.h"
 #include "tfrmstart.h"
 #include "tvrkdoc.h"
@@ -750,6 +751,8 @@ void TfrmMain::aRunoutShowExecute() {
                        QMessageBox::Critical, QMessageBox::Ok);
         return;
     }
+    TfrmRunout window(nullptr);
+    window.exec();
 }
 
 void TfrmMain::aNewFileExecute() {}

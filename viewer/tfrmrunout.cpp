@@ -203,6 +203,8 @@ TfrmRunout::~TfrmRunout() {
 QAction* TfrmRunout::NewAction(const char* name, const QString& caption, void (TfrmRunout::*handler)()) {
     auto* action = new QAction(caption, this);
     action->setObjectName(QString::fromLatin1(name));
+    // A button shows its caption whole, the dots that promise a dialog included.
+    action->setIconText(caption);
     connect(action, &QAction::triggered, this,
             [this, handler] { RunShowingErrors([this, handler] { (this->*handler)(); }); });
     return action;

@@ -1,0 +1,135 @@
+// Opening the wear window on an archive of 500 recordings, each of 18 000 samples running down to
+// 3 000 m and back, with ten repairs, against the wear histogram of the same archive alone: the
+// window built (the histogram and the curve of both charts), held to the bar; then, for what they
+// add, its chart drawn once at the window's size and the window shown until its chart is on screen.
+// Those two cost the same on any archive: what they take is the window system's and the chart
+// control's making of their pictures' memory.
+
+#include "tfrmmain.h"
+#include "tfrmrunout.h"
+#include "tscope.h"
+#include "tvrkdoc.h"
+
+#include <qcustomplot.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr int Recordings = 500;
+constexpr int Samples = 18000;
+constexpr int32_t Bottom = 30000; // 3 000 m at scale 10
+constexpr int Repairs = 10;
+constexpr int Runs = 15;
+constexpr double Bar = 1.5;
+
+stcVRKDATE dayOf(int index) {
+    return stcVRKDATE{uint16_t(2017 + index / 360), uint8_t(1 + index / 30 % 12), uint8_t(1 + index % 30)};
+}
+
+void fillArchive(TVrkDoc& doc) {
+    for (int r = 0; r < Recordings; ++r) {
+        auto file = std::make_unique<TVrkFile>(&doc);
+        file->Kind = KindPack40;
+        file->Date = dayOf(r);
+        file->Times.resize(Samples);
+        for (int i = 0; i < Samples; ++i)
+            file->Times[size_t(i)] = stcVRKTIME{uint8_t(8 + i / 3600), uint8_t(i / 60 % 60), uint8_t(i % 60)};
+        auto depth = std::make_unique<TVrkChannel>(file.get());
+        depth->Id = 0;
+        depth->Scale = 10;
+        depth->Samples.resize(Samples);
+        const int half = Samples / 2;
+        for (int i = 0; i < Samples; ++i) {
+            const int64_t along = i < half ? i : Samples - 1 - i;
+            depth->Samples[size_t(i)] = int32_t(along * Bottom / (half - 1));
+        }
+        file->Channels.push_back(std::move(depth));
+        doc.Files.push_back(std::move(file));
+    }
+    for (int k = 0; k < Repairs; ++k) {
+        auto repair = std::make_unique<TVrkRepair>(&doc);
+        repair->Date = dayOf(k * Recordings / Repairs + Recordings / Repairs / 2);
+        repair->Start = 100 + 250 * k;
+        repair->Stop = repair->Start + 5;
+        doc.Repairs.push_back(std::move(repair));
+    }
+}
+
+double bestOf(const std::function<void()>& run) {
+    double best = 1e300;
+    for (int i = 0; i < Runs; ++i) {
+        const auto begin = std::chrono::steady_clock::now();
+        run();
+        const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - begin;
+        best = std::min(best, spent.count());
+    }
+    return best;
+}
+
+// The main window with its settings in a folder of its own and no start dialog, once its first
+// archive exists.
+std::unique_ptr<TfrmMain> openMainWindow(const QString& folder) {
+    QFile ini(folder + QStringLiteral("/vrkarchive.ini"));
+    if (ini.open(QIODevice::WriteOnly)) ini.write("[Config]\r\nbShowStartDialog=0\r\n");
+    ini.close();
+    auto window = std::make_unique<TfrmMain>(ini.fileName());
+    QElapsedTimer waited;
+    waited.start();
+    while (!window->Doc && waited.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return window->Doc ? std::move(window) : nullptr;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QTemporaryDir folder;
+    const std::unique_ptr<TfrmMain> main = openMainWindow(folder.path());
+    if (!main) {
+        std::fprintf(stderr, "the main window made no archive\n");
+        return 1;
+    }
+    fillArchive(*main->Doc);
+    const stcVRKDATE today{9999, 12, 31};
+
+    std::vector<int32_t> hist;
+    const double wear = bestOf([&] { main->Doc->BuildWear(hist, today); });
+
+    size_t metres = 0;
+    const double built = bestOf([&] {
+        TfrmRunout window;
+        metres = size_t(window.Scope->GetChannel(0)->dataCount());
+    });
+    const double drawn = bestOf([&] {
+        TfrmRunout window;
+        window.Scope->GetControl()->resize(window.size());
+        window.Scope->GetControl()->replot(QCustomPlot::rpImmediateRefresh);
+    });
+    const double shown = bestOf([&] {
+        TfrmRunout window;
+        bool painted = false;
+        QObject::connect(window.Scope->GetControl(), &QCustomPlot::afterReplot,
+                         [&painted] { painted = true; });
+        window.show();
+        while (!painted)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    });
+
+    std::printf("%d recordings x %d samples, %zu bins, %zu metres\n", Recordings, Samples, hist.size(),
+                metres);
+    std::printf("wear histogram alone                 %7.1f ms\n", wear);
+    std::printf("window built (histogram, both charts) %7.1f ms, ratio %.2f (bar %.1f)\n", built,
+                built / wear, Bar);
+    std::printf("built and its chart drawn once       %7.1f ms, ratio %.2f\n", drawn, drawn / wear);
+    std::printf("built and shown until painted        %7.1f ms, ratio %.2f\n", shown, shown / wear);
+    return 0;
+}

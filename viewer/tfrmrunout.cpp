@@ -277,6 +277,13 @@ void TfrmRunout::showEvent(QShowEvent* event) {
     if (!FrameFitted) FitFrameToScreen();
 }
 
+// A window system that frames a window once it is mapped (X11) tells the frame's size with the move
+// of the framed window.
+void TfrmRunout::moveEvent(QMoveEvent* event) {
+    QDialog::moveEvent(event);
+    if (!FrameFitted && windowHandle() && !windowHandle()->frameMargins().isNull()) FitFrameToScreen();
+}
+
 void TfrmRunout::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     FormResize();

@@ -160,9 +160,10 @@ private:
     static QCPRange CurrentRange(const AxisRange& range);
     void ApplyRanges();
     void ApplyAxisStyle();
+    void LayOut();
     int AxisStyleFor(int width) const;
     void Refresh();
-    void ZoomToRect(const QRect& rect);
+    void ZoomToRect(const QRect& dragged);
 
     QPointer<QCustomPlot> Chart;
     QSharedPointer<SampleTicker> XTicker;

@@ -673,7 +673,6 @@ void TfrmRecord::ShowLastRecord() {
         if (!lvLeft->item(i, 1)) lvLeft->setItem(i, 1, new QTableWidgetItem);
         lvLeft->item(i, 1)->setText(NumberText(channel, raw) + QLatin1Char(' ') + channel.Unit);
     }
-    ++ScopePoints;
     UpdateXRange();
     ReplotScope();
 }
@@ -701,66 +700,56 @@ void TfrmRecord::ClearScope() {
         pScope->axisRect()->removeAxis(line.Right);
     }
     Scope.clear();
-    ScopePoints = 0;
 }
 
 void TfrmRecord::AddScopeLine(const TVrkChannel& channel) {
-    ScopeLine line;
     const QString title = channel.Name + QStringLiteral(", ") + channel.Unit;
-    for (QCPAxis** axis : {&line.Left, &line.Right}) {
-        *axis = pScope->axisRect()->addAxis(axis == &line.Left ? QCPAxis::atLeft : QCPAxis::atRight);
-        QCPAxis* a = *axis;
-        a->setVisible(false);
-        a->setLabel(title);
-        a->setLabelColor(Qt::white);
-        a->setLabelFont(PixelFont(10));
-        a->setTickLabelColor(Qt::white);
-        a->setTickLabelFont(PixelFont(10));
-        a->setBasePen(QPen(ScopeGrey));
-        a->setTickPen(QPen(ScopeGrey));
-        a->setSubTickPen(QPen(ScopeGrey));
-        a->setTickLengthIn(0);
-        a->setTickLengthOut(4);
-        a->setSubTicks(false);
-        a->setTickLabelPadding(2);
-        a->setLabelPadding(2);
-        a->setPadding(2);
-        a->ticker()->setTickCount(4);
-        a->grid()->setPen(QPen(ScopeGrey, 0, Qt::DotLine));
-        a->grid()->setZeroLinePen(QPen(Qt::white));
-        a->grid()->setVisible(false);
-        a->setRange(-1, 1);
-    }
-    line.Graph = pScope->addGraph(pScope->xAxis, line.Left);
-    line.Graph->setName(title);
-    line.Graph->setPen(QPen(ScopeChannelColor, 2));
-    line.Graph->setVisible(false);
+    QCPAxis* left = pScope->axisRect()->addAxis(QCPAxis::atLeft);
+    QCPAxis* right = pScope->axisRect()->addAxis(QCPAxis::atRight);
+    for (QCPAxis* axis : {left, right})
+        SetUpScopeAxis(axis, title);
+    QCPGraph* graph = pScope->addGraph(pScope->xAxis, left);
+    graph->setName(title);
+    graph->setPen(QPen(ScopeChannelColor, 2));
+    graph->setVisible(false);
+    Scope.push_back(ScopeLine{graph, left, right, ScopeEnvelope(graph)});
 
     // The chart starts with what the recording holds, so that each point stands over its own time.
-    const int32_t scale = channel.Scale == 0 ? 1 : channel.Scale;
-    QVector<QCPGraphData> stored;
-    stored.reserve(qsizetype(channel.Samples.size()));
-    for (size_t s = 0; s < channel.Samples.size(); ++s)
-        stored.append(QCPGraphData(double(s), double(channel.Samples[s]) / scale));
-    line.Graph->data()->set(stored, true);
-    for (const QCPGraphData& point : stored) {
-        line.Min = line.HasValues ? std::min(line.Min, point.value) : point.value;
-        line.Max = line.HasValues ? std::max(line.Max, point.value) : point.value;
-        line.HasValues = true;
-    }
-    ScopePoints = std::max(ScopePoints, int(stored.size()));
-    ApplyYRange(line);
-    Scope.push_back(line);
+    const double scale = channel.Scale == 0 ? 1.0 : double(channel.Scale);
+    for (const int32_t sample : channel.Samples)
+        AppendScopeValue(Scope.back(), double(sample) / scale);
+    ApplyYRange(Scope.back());
+}
+
+void TfrmRecord::SetUpScopeAxis(QCPAxis* axis, const QString& title) {
+    axis->setVisible(false);
+    axis->setLabel(title);
+    axis->setLabelColor(Qt::white);
+    axis->setLabelFont(PixelFont(10));
+    axis->setTickLabelColor(Qt::white);
+    axis->setTickLabelFont(PixelFont(10));
+    axis->setBasePen(QPen(ScopeGrey));
+    axis->setTickPen(QPen(ScopeGrey));
+    axis->setSubTickPen(QPen(ScopeGrey));
+    axis->setTickLengthIn(0);
+    axis->setTickLengthOut(4);
+    axis->setSubTicks(false);
+    axis->setTickLabelPadding(2);
+    axis->setLabelPadding(2);
+    axis->setPadding(2);
+    axis->ticker()->setTickCount(4);
+    axis->grid()->setPen(QPen(ScopeGrey, 0, Qt::DotLine));
+    axis->grid()->setZeroLinePen(QPen(Qt::white));
+    axis->grid()->setVisible(false);
 }
 
 void TfrmRecord::AppendScopeValue(ScopeLine& line, double value) {
-    line.Graph->addData(double(line.Graph->dataCount()), value);
-    if (!line.HasValues || value < line.Min || value > line.Max) {
-        line.Min = line.HasValues ? std::min(line.Min, value) : value;
-        line.Max = line.HasValues ? std::max(line.Max, value) : value;
-        line.HasValues = true;
-        ApplyYRange(line);
-    }
+    line.Curve.Append(value);
+    if (line.HasValues && value >= line.Min && value <= line.Max) return;
+    line.Min = line.HasValues ? std::min(line.Min, value) : value;
+    line.Max = line.HasValues ? std::max(line.Max, value) : value;
+    line.HasValues = true;
+    ApplyYRange(line);
 }
 
 void TfrmRecord::ApplyYRange(const ScopeLine& line) {
@@ -805,7 +794,10 @@ void TfrmRecord::LayoutScopeAxes() {
 }
 
 void TfrmRecord::UpdateXRange() {
-    pScope->xAxis->setRange(0, std::max(ScopeXSpan, ScopePoints));
+    int points = 0;
+    for (const ScopeLine& line : Scope)
+        points = std::max(points, line.Curve.Count());
+    pScope->xAxis->setRange(0, std::max(ScopeXSpan, points));
 }
 
 void TfrmRecord::ReplotScope() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scopeenvelope.h"
+
 #include <QStringList>
 #include <QWidget>
 
@@ -128,9 +130,10 @@ private:
     // A chart channel with a Y axis on either side of the plot, of which the layout shows one, and
     // the range of the values it holds.
     struct ScopeLine {
-        QCPGraph* Graph = nullptr;
-        QCPAxis* Left = nullptr;
-        QCPAxis* Right = nullptr;
+        QCPGraph* Graph;
+        QCPAxis* Left;
+        QCPAxis* Right;
+        ScopeEnvelope Curve;
         double Min = 0;
         double Max = 0;
         bool HasValues = false;
@@ -151,6 +154,7 @@ private:
 
     void ClearScope();
     void AddScopeLine(const TVrkChannel& channel);
+    void SetUpScopeAxis(QCPAxis* axis, const QString& title);
     void AppendScopeValue(ScopeLine& line, double value);
     void ApplyYRange(const ScopeLine& line);
     void LayoutScopeAxes();
@@ -159,7 +163,6 @@ private:
 
     RecordTableModel* Table;
     std::vector<ScopeLine> Scope;
-    int ScopePoints = 0;
     bool ScopeStale = false;
     bool MismatchOpen = false;
 };

@@ -126,8 +126,11 @@ void BindButton(QPushButton* button, QAction* action) {
     follow();
 }
 
+// Tahoma where the system has it, else Liberation Sans, whose Arial widths are a little narrower,
+// so that texts placed for Tahoma still fit.
 QFont PixelFont(int pixels) {
-    QFont font(QStringLiteral("Tahoma"));
+    QFont font;
+    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans")});
     font.setPixelSize(pixels);
     return font;
 }
@@ -218,6 +221,8 @@ void TfrmRecord::BuildChannelPanes() {
     lvLeft->setObjectName(QStringLiteral("lvLeft"));
     lvLeft->setHorizontalHeaderLabels({QStringLiteral("Название канала"), QStringLiteral("Значение")});
     lvLeft->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // The value column takes what the name column leaves, however little.
+    lvLeft->horizontalHeader()->setDefaultSectionSize(40);
     lvLeft->horizontalHeader()->setStretchLastSection(true);
     lvLeft->setColumnWidth(0, 220);
     lvLeft->verticalHeader()->hide();

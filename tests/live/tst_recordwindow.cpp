@@ -6,6 +6,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
@@ -30,6 +33,7 @@ private slots:
     void xLabels_data();
     void xLabels();
     void closingStopsTheClient();
+    void closingItsMdiWindowStopsTheClient();
 };
 
 namespace {
@@ -318,6 +322,25 @@ void TestRecordWindow::closingStopsTheClient() {
     rig.Window->close();
     QCOMPARE(rig.Window->State, TfrmRecord::rsIdle);
     QVERIFY(!rig.Window->tmrRequest->isActive());
+    QCOMPARE(rig.Doc.Files.size(), size_t(1));
+}
+
+void TestRecordWindow::closingItsMdiWindowStopsTheClient() {
+    LiveRig rig;
+    QMdiArea area;
+    auto* window = new TfrmRecord(nullptr);
+    window->SetFile(rig.File, 0);
+    QMdiSubWindow* sub = area.addSubWindow(window);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    area.show();
+    QCOMPARE(sub->windowTitle(), rig.File->DisplayName);
+    window->State = TfrmRecord::rsStreaming;
+    window->tmrRequest->start();
+    const QPointer<TfrmRecord> alive(window);
+    sub->close();
+    QVERIFY(!window->tmrRequest->isActive());
+    QCOMPARE(window->State, TfrmRecord::rsIdle);
+    QTRY_VERIFY(alive.isNull());
     QCOMPARE(rig.Doc.Files.size(), size_t(1));
 }
 

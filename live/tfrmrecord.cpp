@@ -230,11 +230,8 @@ void TfrmRecord::BuildChannelPanes() {
     lvLeft->setSelectionMode(QAbstractItemView::SingleSelection);
     lvLeft->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvLeft->setWordWrap(false);
-    connect(lvLeft, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-        // Only the name cell carries the check mark; the value cell changes with every poll.
-        if (item->column() == 0) RebuildTableColumns();
-    });
-    connect(lvLeft, &QTableWidget::itemClicked, this, [this] { RebuildTableColumns(); });
+    connect(lvLeft, &QTableWidget::itemChanged, this, &TfrmRecord::lvLeftChanging);
+    connect(lvLeft, &QTableWidget::itemClicked, this, &TfrmRecord::lvLeftClick);
 
     Table = new RecordTableModel([this](int row, int column) { return lvChanData(row, column); }, this);
     Table->SetColumns({{QString(), 74, 0}, {QString(), 0, 0}}, 0);
@@ -652,6 +649,15 @@ void TfrmRecord::RebuildTableColumns() {
         lvChan->setColumnWidth(c, columns[c].Width);
     LayoutScopeAxes();
     ReplotScope();
+}
+
+void TfrmRecord::lvLeftClick() {
+    RebuildTableColumns();
+}
+
+void TfrmRecord::lvLeftChanging(QTableWidgetItem* item) {
+    // Only the name cell carries the check mark; the value cell changes with every poll.
+    if (item && item->column() == 0) RebuildTableColumns();
 }
 
 QString TfrmRecord::lvChanData(int row, int column) const {

@@ -18,6 +18,7 @@ class QPushButton;
 class QSplitter;
 class QTableView;
 class QTableWidget;
+class QTableWidgetItem;
 class QTabWidget;
 class QTcpSocket;
 class QTimer;
@@ -80,6 +81,9 @@ public:
 
     void BuildChannelList();
     void RebuildTableColumns();
+    void lvLeftClick();
+    // After a check mark or any other cell of the list has changed.
+    void lvLeftChanging(QTableWidgetItem* item);
     // The text of one cell of the sample table; row 0 is the newest sample.
     QString lvChanData(int row, int column) const;
     void ShowLastRecord();

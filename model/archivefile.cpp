@@ -208,10 +208,13 @@ qsizetype recordingSize(const TVrkFile& file, const QString& path, int depth) {
     return size;
 }
 
-[[noreturn]] void failZlib(const z_stream& zs, int code, const QString& path) {
-    const QString reason = QString::fromLatin1(zs.msg ? zs.msg : zError(code));
+[[noreturn]] void failInflate(const QString& path, const QString& reason) {
     throw VrkError(QStringLiteral("Файл \"%1\" не является архивом или повреждён: ошибка распаковки (%2).")
                        .arg(path, reason));
+}
+
+[[noreturn]] void failZlib(const z_stream& zs, int code, const QString& path) {
+    failInflate(path, QString::fromLatin1(zs.msg ? zs.msg : zError(code)));
 }
 
 // Frees the zlib stream however the saver leaves.
@@ -224,8 +227,8 @@ struct DeflateGuard {
 // window that holds the field being read and what follows it: the recordings are made while the file
 // is still being inflated, so the content is never held whole beside the recordings made from it.
 // The window grows only when it is full of content, so a count can never make it larger than what
-// the file really holds. A stream that ends early ends the content where the file ends; a damaged
-// one, or one that is no zlib stream, raises the error before the first block's progress is shown.
+// the file really holds. A stream that is damaged, cut short or no zlib stream at all raises the
+// error; one whose header is wrong does so before the first block's progress is shown.
 class ArchiveInput : public ByteReader::Source {
 public:
     ArchiveInput(const TVrkDoc& doc, const QString& path) : Doc(doc), File(path), Path(path) {
@@ -248,42 +251,52 @@ public:
             Filled -= start;
             start = 0;
         }
-        while (Filled - start < count && !Ended) {
+        while (Filled - start < count && !StreamEnded) {
             if (Filled == Window.size()) Window.resize(Window.size() * 2);
             inflateStep();
         }
         reader.rebase(Window.constData(), Filled, start);
     }
-    bool ended() const { return Ended; }
+    bool ended() const { return StreamEnded; }
+
+    // The content may go on after the last record; it is inflated and ignored, so that the stream's
+    // end and its check are verified wherever in the file they lie. The reader is done with the window.
+    void finish() {
+        while (!StreamEnded) {
+            Filled = 0;
+            inflateStep();
+        }
+    }
 
 private:
     void inflateStep() {
-        if (Zs.avail_in == 0) {
+        if (Zs.avail_in == 0 && !InputEnded) {
             const qint64 got = File.read(Block.data(), BlockSize);
             if (got < 0) throw VrkError(QStringLiteral("Не удаётся прочитать файл \"%1\".").arg(Path));
-            if (got == 0) {
-                Ended = true;
-                return;
-            }
+            InputEnded = got == 0;
             Zs.next_in = reinterpret_cast<Bytef*>(Block.data());
             Zs.avail_in = uInt(got);
-            BlockLength = got;
+            Read += got;
         }
         Zs.next_out = reinterpret_cast<Bytef*>(Window.data() + Filled);
         Zs.avail_out = uInt(std::min<qsizetype>(Window.size() - Filled, qsizetype(1) << 30));
         const uInt room = Zs.avail_out;
         const int code = inflate(&Zs, Z_NO_FLUSH);
         Filled += room - Zs.avail_out;
-        if (code == Z_STREAM_END) {
-            Ended = true;
-            Consumed += BlockLength - Zs.avail_in;
-            Doc.ArchiveProgress(Consumed);
-            return;
-        }
-        if (code != Z_OK && code != Z_BUF_ERROR) failZlib(Zs, code, Path);
-        if (Zs.avail_in == 0) {
-            Consumed += BlockLength;
-            Doc.ArchiveProgress(Consumed);
+        StreamEnded = code == Z_STREAM_END;
+        if (!StreamEnded && code != Z_OK && code != Z_BUF_ERROR) failZlib(Zs, code, Path);
+        // With the whole file read, a step that yields nothing means the stream was cut short.
+        if (!StreamEnded && InputEnded && Zs.avail_out == room)
+            failInflate(Path, QStringLiteral("unexpected end of file"));
+        reportBlock();
+    }
+
+    // Once for each block used up, and at the stream's end for the part of the last block it took.
+    void reportBlock() {
+        const qint64 consumed = Read - Zs.avail_in;
+        if ((Zs.avail_in == 0 || StreamEnded) && consumed > Reported) {
+            Reported = consumed;
+            Doc.ArchiveProgress(consumed);
         }
     }
 
@@ -292,11 +305,12 @@ private:
     QString Path;
     z_stream Zs{};
     QByteArray Block;
-    qint64 BlockLength = 0;
-    qint64 Consumed = 0;
+    qint64 Read = 0;
+    qint64 Reported = 0;
     QByteArray Window;
     qsizetype Filled = 0;
-    bool Ended = false;
+    bool InputEnded = false;
+    bool StreamEnded = false;
 };
 
 // Everything a load reads, kept apart from the document until the whole content has been read.
@@ -345,6 +359,7 @@ bool readArchive(TVrkDoc* doc, const QString& path, LoadedArchive& loaded) {
         loaded.Repairs.push_back(std::move(repair));
         if (in.ended()) Progress::Show(QStringLiteral("Загрузка списка ремонтов"), 0, repairCount, i);
     }
+    in.finish();
     return true;
 }
 

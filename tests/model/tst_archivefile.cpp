@@ -245,6 +245,37 @@ std::unique_ptr<TVrkFile> NoisyRecording(TVrkDoc* doc, int samples) {
     return file;
 }
 
+// Bytes that do not compress, the same for every call: a longer run begins with a shorter one.
+QByteArray NoiseBytes(qsizetype count) {
+    QRandomGenerator random(11);
+    QByteArray bytes(count, Qt::Uninitialized);
+    for (char& byte : bytes)
+        byte = char(random.generate());
+    return bytes;
+}
+
+// Saves an archive whose file is exactly size bytes long: one recording whose label holds
+// incompressible bytes, as many as the saved size says it needs.
+bool SaveArchiveOfSize(const QString& path, qint64 size) {
+    qint64 labelBytes = size;
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        TVrkDoc doc;
+        auto file = std::make_unique<TVrkFile>(&doc);
+        auto label = std::make_unique<TVrkLabel>(file.get());
+        label->Text = NoiseBytes(labelBytes);
+        file->Labels.push_back(std::move(label));
+        doc.Files.push_back(std::move(file));
+        doc.SaveToFile(path);
+        const qint64 saved = QFileInfo(path).size();
+        if (saved == size) return true;
+        // Far off, the difference is taken whole; close by, one byte at a time, so that a step that
+        // adds a byte of block framing cannot make the search swing about the size.
+        const qint64 difference = size - saved;
+        labelBytes += std::abs(difference) > 8 ? difference : (difference > 0 ? 1 : -1);
+    }
+    return false;
+}
+
 } // namespace
 
 class TestArchiveFile : public QObject {
@@ -264,6 +295,9 @@ private slots:
     void plainTextFileRaisesBeforeProgress();
     void damagedContentRefused_data();
     void damagedContentRefused();
+    void damagedStreamRefused_data();
+    void damagedStreamRefused();
+    void contentAfterLastRecordIgnored();
     void nestingWithinLimitLoads();
     void failedSaveKeepsPreviousFile();
     void saveRefusesNestingTooDeep();
@@ -593,6 +627,8 @@ void TestArchiveFile::damagedContentRefused_data() {
     const QByteArray noRepairs = Int32(0);
 
     QTest::newRow("file cut in half") << ReadBytes(path).left(ReadBytes(path).size() / 2) << true;
+    QTest::newRow("file cut inside its check") << ReadBytes(path).chopped(2) << true;
+    QTest::newRow("empty file") << QByteArray() << true;
     QTest::newRow("content cut inside a sample block") << whole.left(whole.size() / 2) << false;
     QTest::newRow("content cut inside the last field") << whole.chopped(1) << false;
     QTest::newRow("content ends after the magic") << whole.left(27) << false;
@@ -629,6 +665,54 @@ void TestArchiveFile::damagedContentRefused() {
     }
     VerifyUntouched(doc);
     QVERIFY(progress.Hidden());
+}
+
+void TestArchiveFile::damagedStreamRefused_data() {
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QString>("damage");
+    // The stream's end and its check lie in the last block of the file; for the first four sizes the
+    // content ends in the block before it.
+    for (const qint64 size : {65537, 65538, 65539, 65540, 3 * 65536 + 1, 100000}) {
+        for (const char* damage : {"none", "deflate data", "check"})
+            QTest::addRow("%lld bytes, %s", static_cast<long long>(size), damage)
+                << size << QString::fromLatin1(damage);
+    }
+}
+
+void TestArchiveFile::damagedStreamRefused() {
+    QFETCH(qint64, size);
+    QFETCH(QString, damage);
+    const QString path = Dir.filePath(QStringLiteral("sized.avrk"));
+    QVERIFY(SaveArchiveOfSize(path, size));
+    QByteArray bytes = ReadBytes(path);
+    if (damage == QStringLiteral("none")) {
+        TVrkDoc doc;
+        QVERIFY(doc.LoadFromFile(path));
+        QVERIFY(doc.Files.front()->Labels.front()->Text.size() > 60000);
+        return;
+    }
+    const qsizetype at = damage == QStringLiteral("check") ? bytes.size() - 2 : bytes.size() / 2;
+    bytes[at] = char(bytes[at] ^ 0x10);
+    WriteBytes(path, bytes);
+    TVrkDoc doc;
+    ProgressLog progress;
+    try {
+        doc.LoadFromFile(path);
+        QFAIL("a damaged stream was accepted");
+    } catch (const VrkError& error) {
+        QVERIFY2(error.message().contains(path), qPrintable(error.message()));
+    }
+    VerifyUntouched(doc);
+    QVERIFY(progress.Hidden());
+}
+
+void TestArchiveFile::contentAfterLastRecordIgnored() {
+    // Blocks of content after the last repair put the stream's end far from the records.
+    const QString path = Dir.filePath(QStringLiteral("trailing.avrk"));
+    WriteArchive(path, DocumentHead() + Int32(0) + Int32(1) + QByteArray(48, '\0') + NoiseBytes(200000));
+    TVrkDoc doc;
+    QVERIFY(doc.LoadFromFile(path));
+    QCOMPARE(doc.Repairs.size(), size_t(1));
 }
 
 void TestArchiveFile::nestingWithinLimitLoads() {

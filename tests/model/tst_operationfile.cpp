@@ -360,8 +360,8 @@ void TestOperationFile::appendToRecordingWithoutDates() {
         channel->Samples = {7, 8, 9};
         file.Channels.push_back(std::move(channel));
     }
-    file.Times.resize(3);
-    file.Dates.resize(1, stcVRKDATE{2017, 8, 8});
+    file.Times = {{10, 0, 0}, {10, 0, 1}, {10, 0, 2}};
+    file.Dates = {stcVRKDATE{2017, 8, 8}};
     QVERIFY(file.AppendFile(writeFile(QStringLiteral("piece.vrk"), OperationFixture::file(twoChannels(2)))));
     QCOMPARE(file.SampleCount(), 5);
     QCOMPARE(file.Dates.size(), size_t(5));

@@ -10,6 +10,8 @@
 #include <exception>
 #include <mutex>
 #include <new>
+#include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -89,14 +91,15 @@ public:
         try {
             for (int t = 0; t < threads; ++t)
                 Threads.emplace_back([this] { work(); });
-        } catch (...) {
-            stop();
-            throw;
+        } catch (const std::system_error&) {
+            // Fewer threads than asked still deflate every piece; with none the caller deflates alone.
         }
     }
     ~PieceWorkers() { stop(); }
     PieceWorkers(const PieceWorkers&) = delete;
     PieceWorkers& operator=(const PieceWorkers&) = delete;
+
+    bool started() const { return !Threads.empty(); }
 
     // Waits for piece index, the one after the last piece taken.
     Piece take(qsizetype index) {
@@ -181,8 +184,13 @@ void PieceDeflater::Deflate(QByteArrayView content, int threads, const Sink& sin
         sink(piece.Bytes, from, to);
     };
 
+    std::optional<PieceWorkers> workers;
     threads = int(std::clamp<qsizetype>(threads, 1, count));
-    if (threads == 1) {
+    if (threads > 1) workers.emplace(content, count, threads);
+    if (workers && workers->started()) {
+        for (qsizetype i = 0; i < count; ++i)
+            deliver(workers->take(i));
+    } else {
         PieceStream stream;
         Piece piece;
         for (qsizetype i = 0; i < count; ++i) {
@@ -190,10 +198,6 @@ void PieceDeflater::Deflate(QByteArrayView content, int threads, const Sink& sin
             stream.deflatePiece(content, count, piece);
             deliver(piece);
         }
-    } else {
-        PieceWorkers workers(content, count, threads);
-        for (qsizetype i = 0; i < count; ++i)
-            deliver(workers.take(i));
     }
 
     char trailer[4];

@@ -3,6 +3,7 @@
 // 4 and 8 threads, with the peak memory of each operation against the size of the content.
 
 #include "archivethreads.h"
+#include "benchrecordings.h"
 #include "tvrkdoc.h"
 
 #include <QElapsedTimer>
@@ -28,63 +29,6 @@ namespace {
 constexpr int Recordings = 200;
 constexpr int Samples = 18000;
 constexpr int Channels = 22;
-
-struct Random {
-    uint64_t State;
-    uint32_t next() {
-        State ^= State << 13;
-        State ^= State >> 7;
-        State ^= State << 17;
-        return uint32_t(State);
-    }
-    int range(int n) { return int(next() % uint32_t(n)); }
-};
-
-// A trip of the pipe into the well and out again at one sample a second: the depth goes down and up,
-// the speed follows it, the pressures, load and flow drift slowly with a little noise.
-std::unique_ptr<TVrkFile> MakeRecording(TVrkDoc* doc, int index) {
-    auto file = std::make_unique<TVrkFile>(doc);
-    Random random{0x9E3779B97F4A7C15ull + uint64_t(index)};
-    file->DisplayName = QStringLiteral("09 авг 2017 08:00:00 #%1").arg(index);
-    file->FileName = QStringLiteral("2017_08_09_08_00_00_%1.vrk").arg(index);
-    file->CopyPath = QStringLiteral("C:\\ВРК\\Arhive\\") + file->FileName;
-    file->Master = QStringLiteral("Иванов И. И.");
-    file->Well = QString::number(1000 + index);
-    file->Date = {2017, 8, 9};
-    file->Kind = KindOperationCC;
-    file->Times.resize(Samples);
-    file->Dates.assign(Samples, stcVRKDATE{2017, 8, 9});
-    for (int i = 0; i < Samples; ++i) {
-        const int s = 8 * 3600 + i;
-        file->Times[size_t(i)] = {uint8_t(s / 3600), uint8_t(s / 60 % 60), uint8_t(s % 60)};
-    }
-    const double bottom = 150000.0 + random.range(150000); // centimetres
-    for (int c = 0; c < Channels; ++c) {
-        auto channel = std::make_unique<TVrkChannel>(file.get());
-        channel->Id = c + 1;
-        channel->Name = QStringLiteral("Канал %1").arg(c + 1);
-        channel->Unit = c == 0 ? QStringLiteral("м") : QStringLiteral("атм");
-        channel->Type = 7;
-        channel->Scale = c == 4 ? 100 : 10;
-        channel->Samples.resize(Samples);
-        int32_t level = random.range(2000);
-        for (int i = 0; i < Samples; ++i) {
-            const double t = double(i) / Samples;
-            int32_t value;
-            if (c == 0) {
-                value = int32_t(bottom * (1.0 - std::fabs(2.0 * t - 1.0))) + random.range(3) - 1;
-            } else if (c == 1) {
-                value = (t < 0.5 ? 1 : -1) * int32_t(2.0 * bottom / Samples * 10) + random.range(5) - 2;
-            } else {
-                if (random.range(8) == 0) level += random.range(5) - 2;
-                value = level + int32_t(50.0 * std::sin(t * 6.283 * (c % 5 + 1)));
-            }
-            channel->Samples[size_t(i)] = value;
-        }
-        file->Channels.push_back(std::move(channel));
-    }
-    return file;
-}
 
 QByteArray ReadFile(const QString& path) {
     QFile file(path);
@@ -193,7 +137,7 @@ int main() {
     {
         TVrkDoc doc;
         for (int i = 0; i < Recordings; ++i)
-            doc.Files.push_back(MakeRecording(&doc, i));
+            doc.Files.push_back(MakeBenchRecording(&doc, i, Samples, Channels));
         doc.SaveToFile(path);
     }
     const double fileBytes = double(QFileInfo(path).size());

@@ -1,7 +1,9 @@
 // Opening and saving a large archive: 200 recordings of 18 000 samples by 22 channels, timed
-// against zlib's own one-call uncompress and compress2 of the same file and content, with the peak
-// memory of each operation against the size of the content.
+// against zlib's own one-call uncompress and compress2 of the same file and content, saving on 1, 2,
+// 4 and 8 threads, with the peak memory of each operation against the size of the content.
 
+#include "archivethreads.h"
+#include "benchrecordings.h"
 #include "tvrkdoc.h"
 
 #include <QElapsedTimer>
@@ -27,63 +29,6 @@ namespace {
 constexpr int Recordings = 200;
 constexpr int Samples = 18000;
 constexpr int Channels = 22;
-
-struct Random {
-    uint64_t State;
-    uint32_t next() {
-        State ^= State << 13;
-        State ^= State >> 7;
-        State ^= State << 17;
-        return uint32_t(State);
-    }
-    int range(int n) { return int(next() % uint32_t(n)); }
-};
-
-// A trip of the pipe into the well and out again at one sample a second: the depth goes down and up,
-// the speed follows it, the pressures, load and flow drift slowly with a little noise.
-std::unique_ptr<TVrkFile> MakeRecording(TVrkDoc* doc, int index) {
-    auto file = std::make_unique<TVrkFile>(doc);
-    Random random{0x9E3779B97F4A7C15ull + uint64_t(index)};
-    file->DisplayName = QStringLiteral("09 авг 2017 08:00:00 #%1").arg(index);
-    file->FileName = QStringLiteral("2017_08_09_08_00_00_%1.vrk").arg(index);
-    file->CopyPath = QStringLiteral("C:\\ВРК\\Arhive\\") + file->FileName;
-    file->Master = QStringLiteral("Иванов И. И.");
-    file->Well = QString::number(1000 + index);
-    file->Date = {2017, 8, 9};
-    file->Kind = KindOperationCC;
-    file->Times.resize(Samples);
-    file->Dates.assign(Samples, stcVRKDATE{2017, 8, 9});
-    for (int i = 0; i < Samples; ++i) {
-        const int s = 8 * 3600 + i;
-        file->Times[size_t(i)] = {uint8_t(s / 3600), uint8_t(s / 60 % 60), uint8_t(s % 60)};
-    }
-    const double bottom = 150000.0 + random.range(150000); // centimetres
-    for (int c = 0; c < Channels; ++c) {
-        auto channel = std::make_unique<TVrkChannel>(file.get());
-        channel->Id = c + 1;
-        channel->Name = QStringLiteral("Канал %1").arg(c + 1);
-        channel->Unit = c == 0 ? QStringLiteral("м") : QStringLiteral("атм");
-        channel->Type = 7;
-        channel->Scale = c == 4 ? 100 : 10;
-        channel->Samples.resize(Samples);
-        int32_t level = random.range(2000);
-        for (int i = 0; i < Samples; ++i) {
-            const double t = double(i) / Samples;
-            int32_t value;
-            if (c == 0) {
-                value = int32_t(bottom * (1.0 - std::fabs(2.0 * t - 1.0))) + random.range(3) - 1;
-            } else if (c == 1) {
-                value = (t < 0.5 ? 1 : -1) * int32_t(2.0 * bottom / Samples * 10) + random.range(5) - 2;
-            } else {
-                if (random.range(8) == 0) level += random.range(5) - 2;
-                value = level + int32_t(50.0 * std::sin(t * 6.283 * (c % 5 + 1)));
-            }
-            channel->Samples[size_t(i)] = value;
-        }
-        file->Channels.push_back(std::move(channel));
-    }
-    return file;
-}
 
 QByteArray ReadFile(const QString& path) {
     QFile file(path);
@@ -117,6 +62,7 @@ QByteArray InflateFile(const QString& path) {
 struct Figures {
     double Seconds = 0;
     double PeakBytes = -1; // what the work adds at its peak to what the preparation left
+    double OutputBytes = 0;
 };
 
 #ifdef Q_OS_LINUX
@@ -129,9 +75,12 @@ long StatusKiB(const char* key) {
     return -1;
 }
 
+// The work answers the size of what it made, if anything.
+using Work = std::function<double()>;
+
 // Each run in a child process of its own, so that no run finds memory that an earlier one left
 // behind: after the preparation the heap is trimmed and the peak reset, then the work is timed.
-Figures Measure(const std::function<void()>& prepare, const std::function<void()>& work) {
+Figures Measure(const std::function<void()>& prepare, const Work& work) {
     int pipes[2];
     if (pipe(pipes) != 0) return {};
     const pid_t child = fork();
@@ -144,8 +93,9 @@ Figures Measure(const std::function<void()>& prepare, const std::function<void()
         const long before = StatusKiB("VmRSS:");
         QElapsedTimer timer;
         timer.start();
-        work();
-        Figures figures{double(timer.nsecsElapsed()) / 1e9, double(StatusKiB("VmHWM:") - before) * 1024.0};
+        const double output = work();
+        Figures figures{double(timer.nsecsElapsed()) / 1e9, double(StatusKiB("VmHWM:") - before) * 1024.0,
+                        output};
         if (write(pipes[1], &figures, sizeof figures) != sizeof figures) _exit(1);
         _exit(0);
     }
@@ -157,22 +107,23 @@ Figures Measure(const std::function<void()>& prepare, const std::function<void()
     return figures;
 }
 #else
-Figures Measure(const std::function<void()>& prepare, const std::function<void()>& work) {
+Figures Measure(const std::function<void()>& prepare, const Work& work) {
     prepare();
     QElapsedTimer timer;
     timer.start();
-    work();
-    return {double(timer.nsecsElapsed()) / 1e9, -1};
+    const double output = work();
+    return {double(timer.nsecsElapsed()) / 1e9, -1, output};
 }
 #endif
 
 // The fastest of a few runs, with the largest peak among them.
-Figures Best(const std::function<void()>& prepare, const std::function<void()>& work, int runs) {
-    Figures best{1e30, -1};
+Figures Best(const std::function<void()>& prepare, const Work& work, int runs) {
+    Figures best{1e30, -1, 0};
     for (int run = 0; run < runs; ++run) {
         const Figures figures = Measure(prepare, work);
         best.Seconds = std::min(best.Seconds, figures.Seconds);
         best.PeakBytes = std::max(best.PeakBytes, figures.PeakBytes);
+        best.OutputBytes = figures.OutputBytes;
     }
     return best;
 }
@@ -186,7 +137,7 @@ int main() {
     {
         TVrkDoc doc;
         for (int i = 0; i < Recordings; ++i)
-            doc.Files.push_back(MakeRecording(&doc, i));
+            doc.Files.push_back(MakeBenchRecording(&doc, i, Samples, Channels));
         doc.SaveToFile(path);
     }
     const double fileBytes = double(QFileInfo(path).size());
@@ -200,12 +151,14 @@ int main() {
                  uLongf size = uLongf(into.size());
                  uncompress(reinterpret_cast<Bytef*>(into.data()), &size,
                             reinterpret_cast<const Bytef*>(bytes.constData()), uLong(bytes.size()));
+                 return double(size);
              },
              3);
     const Figures opened = Best([] {},
                                 [&] {
                                     TVrkDoc doc;
                                     doc.LoadFromFile(path);
+                                    return 0.0;
                                 },
                                 3);
 
@@ -217,25 +170,38 @@ int main() {
                  QByteArray packed(qsizetype(size), Qt::Uninitialized);
                  compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
                            reinterpret_cast<const Bytef*>(content.constData()), uLong(content.size()), 6);
+                 return double(size);
              },
              2);
-    TVrkDoc* loaded = nullptr;
-    const Figures saved = Best(
-        [&] {
-            loaded = new TVrkDoc;
-            loaded->LoadFromFile(path);
-        },
-        [&] { loaded->SaveToFile(again); }, 2);
 
     std::printf("archive: %d recordings x %d samples x %d channels; content %.1f MB, file %.1f MB\n",
                 Recordings, Samples, Channels, contentBytes / 1e6, fileBytes / 1e6);
-    std::printf("open: %.3f s, uncompress %.3f s: ratio %.2f (bar 1.3)\n", opened.Seconds,
+    std::printf("open: %.3f s, uncompress %.3f s: ratio %.2f (bar 0.35)\n", opened.Seconds,
                 uncompressed.Seconds, opened.Seconds / uncompressed.Seconds);
-    std::printf("save: %.3f s, compress2 %.3f s: ratio %.2f (bar 1.2)\n", saved.Seconds, compressed.Seconds,
-                saved.Seconds / compressed.Seconds);
+    std::printf("compress2 level 6: %.3f s, %.1f MB\n", compressed.Seconds, compressed.OutputBytes / 1e6);
+
+    double savePeak = 0;
+    for (const int threads : {1, 2, 4, 8}) {
+        TVrkDoc* loaded = nullptr;
+        const Figures saved = Best(
+            [&] {
+                ArchiveThreads::Set(threads);
+                loaded = new TVrkDoc;
+                loaded->LoadFromFile(path);
+            },
+            [&] {
+                loaded->SaveToFile(again);
+                return double(QFileInfo(again).size());
+            },
+            2);
+        savePeak = std::max(savePeak, saved.PeakBytes);
+        std::printf("save on %d thread%s: %.3f s: ratio %.2f%s; file %.4f x compress2's (bar 1.01)\n",
+                    threads, threads == 1 ? "" : "s", saved.Seconds, saved.Seconds / compressed.Seconds,
+                    threads == 8 ? " (bar 0.25)" : "", saved.OutputBytes / compressed.OutputBytes);
+    }
     if (opened.PeakBytes >= 0)
         std::printf("peak memory: open %.2f x content (the loaded document included), save %.2f x content "
-                    "(bar 2.0)\n",
-                    opened.PeakBytes / contentBytes, saved.PeakBytes / contentBytes);
+                    "(bar 1.1)\n",
+                    opened.PeakBytes / contentBytes, savePeak / contentBytes);
     return 0;
 }

@@ -1,4 +1,5 @@
-// Decoding a day's recorder file of either model, against reading the same file into memory.
+// Decoding a day's recorder file of either model, against reading the same file into memory and
+// filling freshly allocated arrays of the decoded recording's size.
 
 #include "tvrkfile.h"
 
@@ -82,38 +83,62 @@ QByteArray operationFile() {
     return bytes;
 }
 
-double bestMs(const std::function<void()>& run) {
-    double best = 1e300;
-    for (int r = 0; r < Runs; ++r) {
-        QElapsedTimer timer;
-        timer.start();
-        run();
-        best = std::min(best, timer.nsecsElapsed() / 1e6);
-    }
-    return best;
+// The arrays a decoded recording holds, by their lengths.
+struct Shape {
+    std::vector<size_t> Channels;
+    size_t Times = 0;
+    size_t Dates = 0;
+};
+
+// What any decoder must do: read the file into memory and fill freshly allocated arrays of the
+// decoded recording's size. The arrays are handed back to be freed once the clock has stopped.
+void readAndFill(const QString& path, const Shape& shape, std::vector<std::vector<int32_t>>& channels,
+                 std::vector<stcVRKTIME>& times, std::vector<stcVRKDATE>& dates) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.readAll().isEmpty()) std::abort();
+    for (const size_t samples : shape.Channels)
+        channels.emplace_back(samples);
+    times.resize(shape.Times);
+    dates.resize(shape.Dates);
 }
 
+// Runs of the baseline and of the decoder take turns, so that both meet the same conditions; freeing
+// what a run made is not part of it and happens after the clock has stopped.
 void measure(const char* label, const QString& path, bool (TVrkFile::*load)(const QString&)) {
-    qsizetype bytes = 0;
-    const double read = bestMs([&] {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) std::abort();
-        bytes = file.readAll().size();
-    });
-    // Freeing a decoded recording is not part of decoding: it happens after the clock has stopped.
-    int samples = 0;
+    Shape shape;
+    {
+        TVrkFile file(nullptr);
+        if (!(file.*load)(path)) std::abort();
+        for (const auto& channel : file.Channels)
+            shape.Channels.push_back(channel->Samples.size());
+        shape.Times = file.Times.size();
+        shape.Dates = file.Dates.size();
+    }
+    double baseline = 1e300;
     double decode = 1e300;
     for (int r = 0; r < Runs; ++r) {
+        {
+            std::vector<std::vector<int32_t>> channels;
+            std::vector<stcVRKTIME> times;
+            std::vector<stcVRKDATE> dates;
+            QElapsedTimer timer;
+            timer.start();
+            readAndFill(path, shape, channels, times, dates);
+            baseline = std::min(baseline, timer.nsecsElapsed() / 1e6);
+        }
         auto file = std::make_unique<TVrkFile>(nullptr);
         file->FileName = QStringLiteral("bench");
         QElapsedTimer timer;
         timer.start();
         if (!(file.get()->*load)(path)) std::abort();
         decode = std::min(decode, timer.nsecsElapsed() / 1e6);
-        samples = file->SampleCount() * file->ChannelCount();
     }
-    std::printf("decode %s: %.2f ms, read %.2f ms, ratio %.1f (%d samples from %lld bytes)\n", label, decode,
-                read, decode / read, samples, static_cast<long long>(bytes));
+    size_t samples = 0;
+    for (const size_t count : shape.Channels)
+        samples += count;
+    std::printf(
+        "decode %s: %.2f ms, read and fill %.2f ms: ratio %.2f (bar 2) (%zu samples of %zu channels)\n",
+        label, decode, baseline, decode / baseline, samples, shape.Channels.size());
 }
 
 bool write(const QString& path, const QByteArray& bytes) {

@@ -2,7 +2,10 @@
 // recording, channel, report page, label and repair written field by field, integers little-endian.
 // The records' readers and writers, the loader, the saver and their progress live here together.
 
+#include "archivethreads.h"
+#include "arrayfiller.h"
 #include "bytestream.h"
+#include "piecedeflater.h"
 #include "progress.h"
 #include "tvrkdoc.h"
 #include "vrkerror.h"
@@ -11,6 +14,7 @@
 #include <QSaveFile>
 #include <QtEndian>
 
+#include <isa-l/igzip_lib.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -83,6 +87,8 @@ void writeAxisViews(const std::vector<stcAXISVIEW>& views, ByteWriter& stream) {
     }
 }
 
+// Each item joins its list before it is read, so that the arrays it hands on to be filled on other
+// threads belong to the loaded lists, which outlive the filling, also when the reading fails.
 template <typename T, typename OwnerType>
 void readList(std::vector<std::unique_ptr<T>>& list, OwnerType* owner, int64_t minBytes, ByteReader& stream) {
     const int32_t count = StreamReadInt(stream);
@@ -90,9 +96,8 @@ void readList(std::vector<std::unique_ptr<T>>& list, OwnerType* owner, int64_t m
     list.clear();
     list.reserve(size_t(count));
     for (int32_t i = 0; i < count; ++i) {
-        auto item = std::make_unique<T>(owner);
-        item->ReadFrom(stream);
-        list.push_back(std::move(item));
+        list.push_back(std::make_unique<T>(owner));
+        list.back()->ReadFrom(stream);
     }
 }
 
@@ -125,10 +130,15 @@ void readRecording(TVrkFile& file, ByteReader& stream, int depth) {
 
     const int32_t samples = StreamReadInt(stream);
     stream.requireCount(samples, TimeBytes);
-    file.Times.resize(size_t(samples));
-    stream.read(file.Times.data(), qsizetype(samples) * TimeBytes);
-    // The archive keeps no per-sample dates; every sample reads back with the zero date.
-    file.Dates.assign(size_t(samples), stcVRKDATE{});
+    static_assert(sizeof(stcVRKTIME) == TimeBytes && sizeof(stcVRKDATE) == 4);
+    stream.takeBlock(qsizetype(samples) * TimeBytes, qsizetype(samples) * (TimeBytes + 4),
+                     [&file](const char* bytes, qsizetype size) {
+                         file.Times.resize(size_t(size / TimeBytes));
+                         if (size > 0) std::memcpy(file.Times.data(), bytes, size_t(size));
+                         // The archive keeps no per-sample dates; every sample reads back with the
+                         // zero date.
+                         file.Dates.assign(file.Times.size(), stcVRKDATE{});
+                     });
 
     readList(file.Channels, &file, MinChannelBytes, stream);
     readList(file.ReportPages, &file, MinReportPageBytes, stream);
@@ -140,9 +150,8 @@ void readRecording(TVrkFile& file, ByteReader& stream, int depth) {
     file.SubFiles.reserve(size_t(members));
     for (int32_t i = 0; i < members; ++i) {
         // Members belong to the document, like their group.
-        auto member = std::make_unique<TVrkFile>(file.Owner);
-        readRecording(*member, stream, depth + 1);
-        file.SubFiles.push_back(std::move(member));
+        file.SubFiles.push_back(std::make_unique<TVrkFile>(file.Owner));
+        readRecording(*file.SubFiles.back(), stream, depth + 1);
     }
     file.Modified = 0;
 }
@@ -208,36 +217,62 @@ qsizetype recordingSize(const TVrkFile& file, const QString& path, int depth) {
     return size;
 }
 
-[[noreturn]] void failZlib(const z_stream& zs, int code, const QString& path) {
-    const QString reason = QString::fromLatin1(zs.msg ? zs.msg : zError(code));
+[[noreturn]] void failInflate(const QString& path, const QString& reason) {
     throw VrkError(QStringLiteral("Файл \"%1\" не является архивом или повреждён: ошибка распаковки (%2).")
                        .arg(path, reason));
 }
 
-// Frees the zlib stream however the saver leaves.
-struct DeflateGuard {
-    z_stream& Stream;
-    ~DeflateGuard() { deflateEnd(&Stream); }
+// What zlib itself says of each fault, so that a damaged archive is described alike whichever
+// inflater found the fault.
+struct InflateFault {
+    int Code;
+    const char* Reason;
 };
+constexpr InflateFault InflateFaults[] = {
+    {ISAL_INVALID_BLOCK, "invalid block"},
+    {ISAL_INVALID_SYMBOL, "invalid code"},
+    {ISAL_INVALID_LOOKBACK, "invalid distance too far back"},
+    {ISAL_INVALID_WRAPPER, "incorrect header check"},
+    {ISAL_UNSUPPORTED_METHOD, "unknown compression method"},
+    {ISAL_INCORRECT_CHECKSUM, "incorrect data check"},
+    {ISAL_NEED_DICT, "need dictionary"},
+};
+
+[[noreturn]] void failIsal(int code, const QString& path) {
+    for (const InflateFault& fault : InflateFaults)
+        if (fault.Code == code) failInflate(path, QString::fromLatin1(fault.Reason));
+    failInflate(path, QStringLiteral("error %1").arg(code));
+}
+
+// The two header bytes by zlib's own rules for window bits 15, which refuse a raw deflate stream, a
+// gzip stream, a window above 32 KiB and a preset dictionary.
+void checkZlibHeader(const uchar* header, const QString& path) {
+    if ((header[0] * 256 + header[1]) % 31 != 0) failInflate(path, QStringLiteral("incorrect header check"));
+    if ((header[0] & 0x0F) != Z_DEFLATED) failInflate(path, QStringLiteral("unknown compression method"));
+    if ((header[0] >> 4) + 8 > 15) failInflate(path, QStringLiteral("invalid window size"));
+    if (header[1] & 0x20) failInflate(path, QStringLiteral("need dictionary"));
+}
 
 // The content of an archive file, inflated once and only as far as the reader has asked, into a
 // window that holds the field being read and what follows it: the recordings are made while the file
 // is still being inflated, so the content is never held whole beside the recordings made from it.
 // The window grows only when it is full of content, so a count can never make it larger than what
-// the file really holds. A stream that ends early ends the content where the file ends; a damaged
-// one, or one that is no zlib stream, raises the error before the first block's progress is shown.
+// the file really holds. A stream that is damaged, cut short or no zlib stream at all raises the
+// error; one whose header is wrong does so before the first block's progress is shown. ISA-L's
+// inflater does the work, several times as fast as zlib's, checking the Adler-32 at the end.
 class ArchiveInput : public ByteReader::Source {
 public:
-    ArchiveInput(const TVrkDoc& doc, const QString& path) : Doc(doc), File(path), Path(path) {
+    ArchiveInput(const TVrkDoc& doc, const QString& path)
+        : Doc(doc), File(path), Path(path), State(std::make_unique<inflate_state>()) {
         if (!File.open(QIODevice::ReadOnly))
             throw VrkError(QStringLiteral("Не удаётся открыть файл \"%1\" для чтения.").arg(path));
-        if (inflateInit2(&Zs, 15) != Z_OK) failZlib(Zs, Z_MEM_ERROR, path);
+        isal_inflate_init(State.get());
+        State->crc_flag = ISAL_ZLIB;
         progressOperation = ArchiveOperation::Opening;
         progressTotal = File.size();
         Block.resize(BlockSize);
         Window.resize(4 * BlockSize);
     }
-    ~ArchiveInput() override { inflateEnd(&Zs); }
     ArchiveInput(const ArchiveInput&) = delete;
     ArchiveInput& operator=(const ArchiveInput&) = delete;
 
@@ -248,55 +283,81 @@ public:
             Filled -= start;
             start = 0;
         }
-        while (Filled - start < count && !Ended) {
+        while (Filled - start < count && !StreamEnded) {
             if (Filled == Window.size()) Window.resize(Window.size() * 2);
             inflateStep();
         }
         reader.rebase(Window.constData(), Filled, start);
     }
-    bool ended() const { return Ended; }
+    void fillBlock(QByteArrayView bytes, qsizetype touched,
+                   const std::function<void(const char*, qsizetype)>& fill) override {
+        Filler.Post(bytes, touched, fill);
+    }
+    bool ended() const { return StreamEnded; }
+
+    // The content may go on after the last record; it is inflated and ignored, so that the stream's
+    // end and its check are verified wherever in the file they lie. The reader is done with the window.
+    void finish() {
+        while (!StreamEnded) {
+            Filled = 0;
+            inflateStep();
+        }
+        Filler.Wait();
+    }
 
 private:
+    void readBlock() {
+        const qint64 got = File.read(Block.data(), BlockSize);
+        if (got < 0) throw VrkError(QStringLiteral("Не удаётся прочитать файл \"%1\".").arg(Path));
+        if (Read == 0) {
+            if (got < 2) failInflate(Path, QStringLiteral("unexpected end of file"));
+            checkZlibHeader(reinterpret_cast<const uchar*>(Block.constData()), Path);
+        }
+        InputEnded = got == 0;
+        State->next_in = reinterpret_cast<uint8_t*>(Block.data());
+        State->avail_in = uint32_t(got);
+        Read += got;
+    }
+
     void inflateStep() {
-        if (Zs.avail_in == 0) {
-            const qint64 got = File.read(Block.data(), BlockSize);
-            if (got < 0) throw VrkError(QStringLiteral("Не удаётся прочитать файл \"%1\".").arg(Path));
-            if (got == 0) {
-                Ended = true;
-                return;
-            }
-            Zs.next_in = reinterpret_cast<Bytef*>(Block.data());
-            Zs.avail_in = uInt(got);
-            BlockLength = got;
-        }
-        Zs.next_out = reinterpret_cast<Bytef*>(Window.data() + Filled);
-        Zs.avail_out = uInt(std::min<qsizetype>(Window.size() - Filled, qsizetype(1) << 30));
-        const uInt room = Zs.avail_out;
-        const int code = inflate(&Zs, Z_NO_FLUSH);
-        Filled += room - Zs.avail_out;
-        if (code == Z_STREAM_END) {
-            Ended = true;
-            Consumed += BlockLength - Zs.avail_in;
-            Doc.ArchiveProgress(Consumed);
-            return;
-        }
-        if (code != Z_OK && code != Z_BUF_ERROR) failZlib(Zs, code, Path);
-        if (Zs.avail_in == 0) {
-            Consumed += BlockLength;
-            Doc.ArchiveProgress(Consumed);
+        if (State->avail_in == 0 && !InputEnded) readBlock();
+        const uint32_t input = State->avail_in;
+        State->next_out = reinterpret_cast<uint8_t*>(Window.data() + Filled);
+        State->avail_out = uint32_t(std::min<qsizetype>(Window.size() - Filled, qsizetype(1) << 30));
+        const uint32_t room = State->avail_out;
+        const int code = isal_inflate(State.get());
+        Filled += room - State->avail_out;
+        if (code != ISAL_DECOMP_OK) failIsal(code, Path);
+        StreamEnded = State->block_state == ISAL_BLOCK_FINISH;
+        // With the whole file read, a step that yields nothing means the stream was cut short.
+        if (!StreamEnded && State->avail_out == room && State->avail_in == input)
+            failInflate(Path, InputEnded ? QStringLiteral("unexpected end of file")
+                                         : QStringLiteral("invalid data"));
+        reportBlock();
+    }
+
+    // Once for each block used up, and at the stream's end for the part of the last block it took.
+    void reportBlock() {
+        const qint64 consumed = Read - State->avail_in;
+        if ((State->avail_in == 0 || StreamEnded) && consumed > Reported) {
+            Reported = consumed;
+            Doc.ArchiveProgress(consumed);
         }
     }
 
     const TVrkDoc& Doc;
     QFile File;
     QString Path;
-    z_stream Zs{};
+    std::unique_ptr<inflate_state> State;
     QByteArray Block;
-    qint64 BlockLength = 0;
-    qint64 Consumed = 0;
+    qint64 Read = 0;
+    qint64 Reported = 0;
     QByteArray Window;
     qsizetype Filled = 0;
-    bool Ended = false;
+    bool InputEnded = false;
+    bool StreamEnded = false;
+    // Last, so that the fills under way end before anything they fill from goes.
+    ArrayFiller Filler{ArchiveThreads::Count()};
 };
 
 // Everything a load reads, kept apart from the document until the whole content has been read.
@@ -330,9 +391,8 @@ bool readArchive(TVrkDoc* doc, const QString& path, LoadedArchive& loaded) {
     stream.requireCount(fileCount, MinRecordingBytes);
     loaded.Files.reserve(size_t(fileCount));
     for (int32_t i = 0; i < fileCount; ++i) {
-        auto file = std::make_unique<TVrkFile>(doc);
-        file->ReadFrom(stream);
-        loaded.Files.push_back(std::move(file));
+        loaded.Files.push_back(std::make_unique<TVrkFile>(doc));
+        loaded.Files.back()->ReadFrom(stream);
         if (in.ended()) Progress::Show(QStringLiteral("Загрузка списка файлов"), 0, fileCount, i);
     }
 
@@ -340,11 +400,11 @@ bool readArchive(TVrkDoc* doc, const QString& path, LoadedArchive& loaded) {
     stream.requireCount(repairCount, MinRepairBytes);
     loaded.Repairs.reserve(size_t(repairCount));
     for (int32_t i = 0; i < repairCount; ++i) {
-        auto repair = std::make_unique<TVrkRepair>(doc);
-        repair->ReadFrom(stream);
-        loaded.Repairs.push_back(std::move(repair));
+        loaded.Repairs.push_back(std::make_unique<TVrkRepair>(doc));
+        loaded.Repairs.back()->ReadFrom(stream);
         if (in.ended()) Progress::Show(QStringLiteral("Загрузка списка ремонтов"), 0, repairCount, i);
     }
+    in.finish();
     return true;
 }
 
@@ -353,49 +413,64 @@ struct ProgressHider {
     ~ProgressHider() { Progress::Hide(); }
 };
 
+// The stream goes to the file in blocks of 64 KiB; each whole block written reports how far into the
+// content it reaches, in proportion within the piece it ends in.
+class BlockWriter {
+public:
+    BlockWriter(const TVrkDoc& doc, QSaveFile& file, const QString& path) : Doc(doc), File(file), Path(path) {
+        Block.resize(BlockSize);
+    }
+
+    void write(QByteArrayView bytes, qsizetype contentFrom, qsizetype contentTo) {
+        for (qsizetype done = 0; done < bytes.size();) {
+            const qsizetype part = std::min(bytes.size() - done, BlockSize - Used);
+            std::memcpy(Block.data() + Used, bytes.data() + done, size_t(part));
+            Used += part;
+            done += part;
+            if (Used < BlockSize) continue;
+            writeOut();
+            const qsizetype within = ((contentTo - contentFrom) * done + bytes.size() - 1) / bytes.size();
+            Doc.ArchiveProgress(contentFrom + within);
+        }
+    }
+
+    // The last block, shorter than the others, is written without a report of its own.
+    void finish() {
+        if (Used > 0) writeOut();
+        if (!File.commit()) fail();
+    }
+
+private:
+    void writeOut() {
+        if (File.write(Block.constData(), Used) != Used) fail();
+        Used = 0;
+    }
+    [[noreturn]] void fail() const {
+        throw VrkError(QStringLiteral("Не удаётся записать файл \"%1\".").arg(Path));
+    }
+
+    const TVrkDoc& Doc;
+    QSaveFile& File;
+    const QString& Path;
+    QByteArray Block;
+    qsizetype Used = 0;
+};
+
 void writeCompressed(const TVrkDoc& doc, const QByteArray& content, const QString& path) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw VrkError(QStringLiteral("Не удаётся создать файл \"%1\".").arg(path));
-
-    z_stream zs{};
-    if (deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        throw VrkError(QStringLiteral("Не удаётся сжать архив \"%1\": недостаточно памяти.").arg(path));
-    DeflateGuard guard{zs};
-
     progressOperation = ArchiveOperation::Saving;
     progressTotal = content.size();
-
-    const auto failWrite = [&path] {
-        throw VrkError(QStringLiteral("Не удаётся записать файл \"%1\".").arg(path));
-    };
-    QByteArray block(BlockSize, Qt::Uninitialized);
-    zs.next_out = reinterpret_cast<Bytef*>(block.data());
-    zs.avail_out = uInt(BlockSize);
-    qsizetype fed = 0;
-    int code = Z_OK;
-    while (code != Z_STREAM_END) {
-        if (zs.avail_in == 0 && fed < content.size()) {
-            const qsizetype part = std::min<qsizetype>(content.size() - fed, qsizetype(1) << 30);
-            zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(content.constData() + fed));
-            zs.avail_in = uInt(part);
-            fed += part;
-        }
-        const int flush = fed == content.size() ? Z_FINISH : Z_NO_FLUSH;
-        code = deflate(&zs, flush);
-        if (code == Z_STREAM_ERROR)
-            throw VrkError(QStringLiteral("Не удаётся сжать архив \"%1\".").arg(path));
-        if (zs.avail_out == 0) {
-            if (file.write(block.constData(), BlockSize) != BlockSize) failWrite();
-            doc.ArchiveProgress(fed - qsizetype(zs.avail_in));
-            zs.next_out = reinterpret_cast<Bytef*>(block.data());
-            zs.avail_out = uInt(BlockSize);
-        }
+    BlockWriter writer(doc, file, path);
+    try {
+        PieceDeflater::Deflate(
+            content, ArchiveThreads::Count(),
+            [&](QByteArrayView bytes, qsizetype from, qsizetype to) { writer.write(bytes, from, to); });
+    } catch (const std::bad_alloc&) {
+        throw VrkError(QStringLiteral("Не удаётся сжать архив \"%1\": недостаточно памяти.").arg(path));
     }
-    // The last block, shorter than the others, is written without a report of its own.
-    const qsizetype tail = BlockSize - qsizetype(zs.avail_out);
-    if (tail > 0 && file.write(block.constData(), tail) != tail) failWrite();
-    if (!file.commit()) failWrite();
+    writer.finish();
 }
 
 } // namespace
@@ -433,7 +508,7 @@ bool TVrkDoc::SaveToFile(const QString& path) {
             size += recordingSize(*file, path, 0);
         for (const auto& repair : Repairs)
             size += 4 + 4 + 4 + 4 + 3 + textSize(repair->SpareText) + reserveSize(repair->Reserve);
-        stream.reserve(size);
+        stream.reserveTouched(size, ArchiveThreads::Count());
     }
     StreamWriteInt(MagicLength, stream);
     stream.write(Magic, MagicLength);
@@ -481,10 +556,7 @@ void TVrkChannel::ReadFrom(ByteReader& stream) {
     stream.read(SpareData1.data(), qsizetype(SpareData1.size()));
     stream.read(SpareData2.data(), qsizetype(SpareData2.size()));
     ReadReserve(Reserve, stream);
-    const int32_t count = StreamReadInt(stream);
-    stream.requireCount(count, SampleBytes);
-    Samples.resize(size_t(count));
-    stream.readInt32Block(Samples.data(), count);
+    stream.readInt32Block(Samples, StreamReadInt(stream));
 }
 
 void TVrkChannel::WriteTo(ByteWriter& stream) const {

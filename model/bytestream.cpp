@@ -4,8 +4,12 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <limits>
+#include <system_error>
+#include <thread>
 
 void ByteWriter::writeInt32Block(const int32_t* values, qsizetype count) {
     if (count <= 0) return;
@@ -16,6 +20,32 @@ void ByteWriter::writeInt32Block(const int32_t* values, qsizetype count) {
         Data.resize(start + count * 4);
         qToLittleEndian<int32_t>(values, count, Data.data() + start);
     }
+}
+
+void ByteWriter::reserveTouched(qsizetype size, int threads) {
+    if (size <= Data.capacity()) return;
+    Data.reserve(size);
+    const qsizetype start = Data.size();
+    Data.resize(size);
+    char* bytes = Data.data();
+    const qsizetype share = (size - start + threads - 1) / std::max(threads, 1);
+    const auto touch = [=](qsizetype from) {
+        const qsizetype to = std::min(size, from + share);
+        for (qsizetype at = from; at < to; at += 4096)
+            bytes[at] = 0;
+    };
+    std::vector<std::thread> helpers;
+    try {
+        for (qsizetype from = start + share; from < size; from += share)
+            helpers.emplace_back(touch, from);
+    } catch (const std::system_error&) {
+        // The writes touch what no helper did.
+    }
+    touch(start);
+    for (std::thread& helper : helpers)
+        helper.join();
+    // The capacity stays; only the size goes back.
+    Data.resize(start);
 }
 
 ByteReader::ByteReader(const char* bytes, qsizetype size, QString sourceName)
@@ -70,9 +100,55 @@ const char* ByteReader::take(qsizetype count) {
     return at;
 }
 
-void ByteReader::readInt32Block(int32_t* values, qsizetype count) {
-    if (count <= 0) return;
+namespace {
+
+// The little-endian integers of a byte block of any alignment, read one by one as a vector is made of
+// them, so that the vector is filled in one pass instead of being cleared to zeros first.
+struct LittleEndianInt32s {
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = int32_t;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = int32_t;
+
+    const char* At;
+
+    int32_t operator*() const { return qFromLittleEndian<int32_t>(At); }
+    LittleEndianInt32s& operator++() {
+        At += 4;
+        return *this;
+    }
+    LittleEndianInt32s& operator--() {
+        At -= 4;
+        return *this;
+    }
+    LittleEndianInt32s& operator+=(difference_type n) {
+        At += 4 * n;
+        return *this;
+    }
+    difference_type operator-(const LittleEndianInt32s& other) const { return (At - other.At) / 4; }
+    bool operator==(const LittleEndianInt32s& other) const { return At == other.At; }
+};
+
+} // namespace
+
+void AssignLittleEndianInt32s(std::vector<int32_t>& values, const char* bytes, qsizetype count) {
+    values.assign(LittleEndianInt32s{bytes}, LittleEndianInt32s{bytes + 4 * count});
+}
+
+void ByteReader::readInt32Block(std::vector<int32_t>& values, int64_t count) {
     requireCount(count, 4);
-    qFromLittleEndian<int32_t>(Bytes + Pos, count, values);
-    Pos += count * 4;
+    takeBlock(qsizetype(count) * 4, qsizetype(count) * 4, [&values](const char* bytes, qsizetype size) {
+        AssignLittleEndianInt32s(values, bytes, size / 4);
+    });
+}
+
+void ByteReader::takeBlock(qsizetype size, qsizetype touched,
+                           const std::function<void(const char*, qsizetype)>& fill) {
+    need(size);
+    if (Feed)
+        Feed->fillBlock(QByteArrayView(Bytes + Pos, size), touched, fill);
+    else
+        fill(Bytes + Pos, size);
+    Pos += size;
 }

@@ -1,9 +1,15 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <cstdint>
+#include <functional>
+#include <vector>
+
+// Replaces values by the count little-endian integers at bytes, which may lie at any alignment.
+void AssignLittleEndianInt32s(std::vector<int32_t>& values, const char* bytes, qsizetype count);
 
 // A byte stream being written: the archive content is built in memory, field after field.
 class ByteWriter {
@@ -11,6 +17,9 @@ public:
     ByteWriter() = default;
 
     void reserve(qsizetype size) { Data.reserve(size); }
+    // Reserves size bytes and touches their memory on the given number of threads first: fresh memory
+    // is touched far faster on all cores than by the writes that then fill it on one.
+    void reserveTouched(qsizetype size, int threads);
     void write(const void* bytes, qsizetype count) { Data.append(static_cast<const char*>(bytes), count); }
     void writeByte(uint8_t value) { Data.append(char(value)); }
     // Signed 32-bit integers, little-endian, in one block.
@@ -36,6 +45,12 @@ public:
         // Makes at least count bytes after the reader's position available, fewer only when the
         // bytes end first, and moves the reader onto them with rebase().
         virtual void fill(ByteReader& reader, qsizetype count) = 0;
+        // Runs fill on a block of the bytes it made available, touching that much fresh memory; a
+        // source may run it later, on a thread of its own, so long as it is done when the source is.
+        virtual void fillBlock(QByteArrayView bytes, [[maybe_unused]] qsizetype touched,
+                               const std::function<void(const char*, qsizetype)>& fill) {
+            fill(bytes.data(), bytes.size());
+        }
     };
 
     ByteReader(const char* bytes, qsizetype size, QString sourceName = QString());
@@ -55,7 +70,13 @@ public:
     // Reads exactly count bytes; refuses when fewer remain.
     void read(void* bytes, qsizetype count);
     uint8_t readByte();
-    void readInt32Block(int32_t* values, qsizetype count);
+    // Replaces values by count signed 32-bit integers, little-endian, read as one block; refuses a
+    // count that is negative or more than remains. The source may fill them later (fillBlock).
+    void readInt32Block(std::vector<int32_t>& values, int64_t count);
+    // Hands the next size bytes to fill, which fills an array of touched bytes from them; refuses when
+    // fewer remain. The source may run it later (fillBlock).
+    void takeBlock(qsizetype size, qsizetype touched,
+                   const std::function<void(const char*, qsizetype)>& fill);
     // A view of the next count bytes, consumed; refuses when fewer remain.
     const char* take(qsizetype count);
 

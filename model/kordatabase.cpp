@@ -17,13 +17,34 @@ namespace {
 constexpr std::array<uint32_t, 11> Palette = {0x0000FF, 0x008000, 0xFF0000, 0x800000, 0x00FF00, 0x808080,
                                               0xC0C0C0, 0x800080, 0x008080, 0x808000, 0x00FFFF};
 
-// One statement on a connection of its own, which ends with the statement, also when a row's handling
-// throws.
+// Whether the database holds the table as a plain table of stored rows. A view, a virtual table or a
+// column computed as it is read could make a file of a few hundred bytes produce rows or texts without
+// bound; the reader reads none of them, as if the table were missing.
+bool holdsPlainTable(sqlite3* db, const char* table) {
+    static const char* const checks[] = {
+        "SELECT 1 FROM main.sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE "
+        "AND rootpage > 0 AND ltrim(sql) NOT LIKE 'CREATE VIRTUAL %';",
+        "SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM pragma_table_xinfo(?1, 'main') WHERE hidden = 2);",
+    };
+    for (const char* check : checks) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, check, -1, &statement, nullptr) != SQLITE_OK) return false;
+        sqlite3_bind_text(statement, 1, table, -1, SQLITE_STATIC);
+        const bool found = sqlite3_step(statement) == SQLITE_ROW;
+        sqlite3_finalize(statement);
+        if (!found) return false;
+    }
+    return true;
+}
+
+// One statement on a table, on a connection of its own, which ends with the statement, also when a
+// row's handling throws.
 class Query {
 public:
-    Query(KorDataBase& base, const QByteArray& sql) : Base(base) {
+    Query(KorDataBase& base, const char* table, const QByteArray& sql) : Base(base) {
         Opened = Base.Open();
-        if (Opened && sqlite3_prepare_v2(Base.Db, sql.constData(), -1, &Statement, nullptr) != SQLITE_OK)
+        if (Opened && holdsPlainTable(Base.Db, table) &&
+            sqlite3_prepare_v2(Base.Db, sql.constData(), -1, &Statement, nullptr) != SQLITE_OK)
             Statement = nullptr;
     }
     ~Query() {
@@ -171,11 +192,13 @@ void KorDataBase::Clear() {
 }
 
 bool KorDataBase::Open() {
-    // sqlite3_open16 would create a missing file; the reader only ever reads one that exists.
+    // Only an existing file is a database to read; a folder or a missing path is none.
     if (!QFileInfo(FileName).isFile()) return false;
     // A connection still held from a caller's own Open would otherwise be lost.
     Close();
-    if (sqlite3_open16(FileName.utf16(), &Db) == SQLITE_OK) return true;
+    // Read-only: the reader never writes, so neither may a file it reads make it write.
+    if (sqlite3_open_v2(FileName.toUtf8().constData(), &Db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+        return true;
     Close();
     return false;
 }
@@ -187,7 +210,7 @@ void KorDataBase::Close() {
 }
 
 void KorDataBase::LoadChannels() {
-    Query query(*this, "SELECT alias, name, unit FROM inf;");
+    Query query(*this, "inf", "SELECT alias, name, unit FROM inf;");
     while (query.next()) {
         auto channel = std::make_unique<stc_channel>();
         channel->alias = query.text(0);
@@ -203,7 +226,7 @@ void KorDataBase::LoadPoints() {
     Points.clear();
     bool opened;
     {
-        Query query(*this, "SELECT date,time FROM data;");
+        Query query(*this, "data", "SELECT date,time FROM data;");
         opened = query.opened();
         while (query.next()) {
             auto point = std::make_unique<stc_point>();
@@ -240,7 +263,7 @@ void KorDataBase::LoadChannelData(const QByteArray& alias, const QByteArray& uni
     if (!channel) return;
     channel->values.reset();
     channel->unit = unit;
-    Query query(*this, channelQuery(alias));
+    Query query(*this, "data", channelQuery(alias));
     if (!query.prepared()) return;
     std::vector<double> values(Points.size(), 0.0);
     for (size_t i = 0; i < values.size() && query.next(); ++i)
@@ -249,7 +272,7 @@ void KorDataBase::LoadChannelData(const QByteArray& alias, const QByteArray& uni
 }
 
 void KorDataBase::LoadLog() {
-    Query query(*this, "SELECT date, time, text FROM log;");
+    Query query(*this, "log", "SELECT date, time, text FROM log;");
     while (query.next()) {
         auto line = std::make_unique<stc_log>();
         line->date = query.text(0);

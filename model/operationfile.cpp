@@ -7,8 +7,10 @@
 #include "cp1251.h"
 #include "progress.h"
 #include "vrkdatetime.h"
+#include "vrkerror.h"
 #include "wholefile.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QtEndian>
 
@@ -59,6 +61,12 @@ bool readFixedText(const uchar* at, qsizetype units, QString& text) {
     return false;
 }
 
+// A file that breaks the layout anywhere is refused as a whole, naming the file and what is wrong.
+[[noreturn]] void refuse(const QString& path, const QString& reason) {
+    throw VrkError(QStringLiteral("Файл \"%1\" не является файлом операций ВРК51-40 или повреждён: %2.")
+                       .arg(QDir::toNativeSeparators(path), reason));
+}
+
 } // namespace
 
 bool TVrkFile::LoadOperationFile(const QString& path) {
@@ -69,7 +77,12 @@ bool TVrkFile::LoadOperationFile(const QString& path) {
         for (const OperationSignature& known : Signatures) {
             if (known.Signature != signature) continue;
             Kind = known.Kind;
-            result = ReadOperationBody(bytes);
+            try {
+                result = ReadOperationBody(bytes, path);
+            } catch (...) {
+                Progress::Hide();
+                throw;
+            }
             break;
         }
     }
@@ -78,22 +91,27 @@ bool TVrkFile::LoadOperationFile(const QString& path) {
     return result;
 }
 
-bool TVrkFile::ReadOperationBody(QByteArrayView file) {
-    // A file that breaks the layout anywhere is refused as a whole: everything is read into local
-    // lists first and handed to the recording only when the last record has been read.
-    if (file.size() < HeaderSize) return false;
+bool TVrkFile::ReadOperationBody(QByteArrayView file, const QString& path) {
+    // Everything is read into local lists first and handed to the recording only when the last
+    // record has been read, so that a refused file leaves the recording as it was.
+    if (file.size() < HeaderSize) refuse(path, QStringLiteral("файл короче своего заголовка"));
     const auto* data = reinterpret_cast<const uchar*>(file.data());
     const uint32_t channelCount = readUInt32(data + 4);
     const uint32_t recordSize = readUInt32(data + 8);
     const uint32_t recordCount = readUInt32(data + 12);
     if (recordCount == 0) return false;
-    if (recordSize < RecordFixedSize || (recordSize - RecordFixedSize) % 4 != 0) return false;
+    if (recordSize < RecordFixedSize || (recordSize - RecordFixedSize) % 4 != 0)
+        refuse(path, QStringLiteral("недопустимый размер записи (%1 байт)").arg(recordSize));
     const uint32_t slotCount = (recordSize - RecordFixedSize) / 4;
-    if (channelCount > slotCount) return false;
+    if (channelCount > slotCount)
+        refuse(path, QStringLiteral("каналов (%1) больше, чем значений в записи (%2)")
+                         .arg(channelCount)
+                         .arg(slotCount));
     // Counted in 64 bits, so that no header, however large its counts, can wrap the sums.
     const int64_t recordsStart = int64_t(HeaderSize) + int64_t(DescriptorSize) * slotCount;
-    if (recordsStart > file.size()) return false;
-    if (int64_t(recordCount) > (file.size() - recordsStart) / int64_t(recordSize)) return false;
+    if (recordsStart > file.size()) refuse(path, QStringLiteral("таблица каналов обрывается"));
+    if (int64_t(recordCount) > (file.size() - recordsStart) / int64_t(recordSize))
+        refuse(path, QStringLiteral("записей (%1) больше, чем помещается в файле").arg(recordCount));
 
     std::vector<std::unique_ptr<TVrkChannel>> channels;
     channels.reserve(channelCount);
@@ -102,8 +120,10 @@ bool TVrkFile::ReadOperationBody(QByteArrayView file) {
         auto channel = std::make_unique<TVrkChannel>(this);
         channel->Id = readInt32(descriptor);
         channel->Type = readInt32(descriptor + 4);
-        if (!readFixedText(descriptor + NameOffset, NameUnits, channel->Name)) return false;
-        if (!readFixedText(descriptor + UnitOffset, UnitUnits, channel->Unit)) return false;
+        if (!readFixedText(descriptor + NameOffset, NameUnits, channel->Name))
+            refuse(path, QStringLiteral("имя канала %1 не завершено нулём").arg(j + 1));
+        if (!readFixedText(descriptor + UnitOffset, UnitUnits, channel->Unit))
+            refuse(path, QStringLiteral("единица канала %1 не завершена нулём").arg(j + 1));
         channel->Scale = ChannelScale(channel->Type, channel->Id);
         channel->Samples.resize(recordCount);
         channels.push_back(std::move(channel));
@@ -129,8 +149,12 @@ bool TVrkFile::ReadOperationBody(QByteArrayView file) {
         for (uint32_t t = 0; t < count; ++t) {
             const uchar* record = block + t * stride;
             const TTimeStamp stamp{readInt32(record + StampTimeOffset), readInt32(record + StampDateOffset)};
-            if (!IsValidTimeStamp(stamp)) return false;
             const size_t r = begin + t;
+            if (!IsValidTimeStamp(stamp))
+                refuse(path, QStringLiteral("недопустимая отметка времени в записи %1 (%2 мс, день %3)")
+                                 .arg(r + 1)
+                                 .arg(stamp.Time)
+                                 .arg(stamp.Date));
             // Records follow each other within a day; its date is worked out once.
             if (stamp.Date == previous.Date) {
                 dates[r] = previousDate;

@@ -164,6 +164,8 @@ void TVrkFile::AddSummedFlow(int32_t id) {
     const int32_t* flow = source->Samples.data();
     int32_t* summed = channel->Samples.data();
     // The flows' usual divider 10 is a constant of the loop, so that it divides without a division.
+    // The older program paused 1 ms before each sample of positive flow; this pass does not: on a
+    // recording of days it would hold the window for minutes, and it changes no value.
     auto sumUp = [&](auto sourceScale) {
         uint32_t sum = 0;
         for (size_t i = 0; i < count; ++i) {

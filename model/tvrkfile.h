@@ -62,7 +62,8 @@ public:
 
     // Newer recorder 51-40.
     bool LoadOperationFile(const QString& path);
-    bool ReadOperationBody(QByteArrayView file);
+    // Raises VrkError, naming path, for a file that breaks the layout or holds an invalid time stamp.
+    bool ReadOperationBody(QByteArrayView file, const QString& path);
     void ParseStampName(const QString& path);
     bool AppendFile(const QString& path);
     bool LoadDatabaseFile(const QString& path);

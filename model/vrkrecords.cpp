@@ -59,10 +59,7 @@ void ReadReserve(stcVRKRESERVE& reserve, ByteReader& stream) {
     reserve.Value2 = StreamReadInt(stream);
     stream.read(reserve.Data.data(), qsizetype(reserve.Data.size()));
     reserve.Flag = stream.readByte();
-    const int32_t count = StreamReadInt(stream);
-    stream.requireCount(count, 4);
-    reserve.Values.resize(size_t(count));
-    stream.readInt32Block(reserve.Values.data(), count);
+    stream.readInt32Block(reserve.Values, StreamReadInt(stream));
 }
 
 void StreamWriteDate(const stcVRKDATE& date, ByteWriter& stream) {

@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ qt6-base-dev libqt6printsupport6 libqcustomplot-dev
-          qt6-translations-l10n zlib1g-dev libsqlite3-dev fonts-liberation poppler-utils)
+          qt6-translations-l10n zlib1g-dev libisal-dev libsqlite3-dev fonts-liberation poppler-utils)
 
 missing=()
 for p in "${packages[@]}"; do

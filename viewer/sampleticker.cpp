@@ -30,7 +30,8 @@ void SampleTicker::SetLabelHandler(LabelHandler handler) {
 
 double SampleTicker::getTickStep(const QCPRange& range) {
     const QFontMetrics metrics(Axis->tickLabelFont());
-    const int room = WidestLabel(range) + LabelGap * metrics.averageCharWidth();
+    Widest = MeasureLabels(range);
+    const int room = Widest + LabelGap * metrics.averageCharWidth();
     const int length = Axis->axisRect() ? Axis->axisRect()->width() : 0;
     const int fit = std::max(1, length / std::max(1, room));
     return WholeStep(range.size() / fit);
@@ -48,7 +49,7 @@ QString SampleTicker::getTickLabel(double tick, const QLocale& locale, QChar for
 
 // Labels differ in width with their value (times of day hardly do, numbers do), so a few are measured
 // across the range.
-int SampleTicker::WidestLabel(const QCPRange& range) {
+int SampleTicker::MeasureLabels(const QCPRange& range) {
     const QFontMetrics metrics(Axis->tickLabelFont());
     const QLocale locale = Axis->parentPlot()->locale();
     const QChar format = Axis->numberFormat().isEmpty() ? QChar('g') : Axis->numberFormat().at(0);

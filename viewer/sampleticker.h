@@ -16,6 +16,8 @@ public:
     explicit SampleTicker(QCPAxis* axis);
 
     void SetLabelHandler(LabelHandler handler);
+    // The width in pixels of the widest label at the last placement of the ticks.
+    int WidestLabel() const { return Widest; }
 
 protected:
     double getTickStep(const QCPRange& range) override;
@@ -23,8 +25,9 @@ protected:
     QString getTickLabel(double tick, const QLocale& locale, QChar formatChar, int precision) override;
 
 private:
-    int WidestLabel(const QCPRange& range);
+    int MeasureLabels(const QCPRange& range);
 
     QCPAxis* Axis;
     LabelHandler Handler;
+    int Widest = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "appinfo.h"
 #include "commondialogs.h"
+#include "cp1251.h"
 #include "filetree.h"
 #include "griddelegate.h"
 #include "menugroups.h"
@@ -9,6 +10,7 @@
 #include "tfrmabout.h"
 #include "tfrmfileselect.h"
 #include "tfrmprogress.h"
+#include "tfrmrecord.h"
 #include "tfrmrepair.h"
 #include "tfrmrunout.h"
 #include "tfrmsetup.h"
@@ -20,6 +22,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QDateTimeEdit>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -31,6 +34,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -755,9 +759,35 @@ void TfrmMain::aRunoutShowExecute() {
     window.exec();
 }
 
-void TfrmMain::aNewFileExecute() {}
+void TfrmMain::OpenRecordWindow(TVrkFile* file, uint8_t mode) {
+    auto* window = new TfrmRecord(mdiArea);
+    window->SetFile(file, mode);
+    AddRecordingWindow(window, file)->show();
+}
 
-void TfrmMain::aAddInFileExecute() {}
+void TfrmMain::aNewFileExecute() {
+    if (!Doc) return;
+    Doc->Files.push_back(std::make_unique<TVrkFile>(Doc));
+    TVrkFile* file = Doc->Files.back().get();
+    // Two recordings started one after the other get names at least a second apart.
+    QThread::msleep(1000);
+    const QDateTime now = QDateTime::currentDateTime();
+    const stcVRKDATE date{uint16_t(now.date().year()), uint8_t(now.date().month()),
+                          uint8_t(now.date().day())};
+    const stcVRKTIME time{uint8_t(now.time().hour()), uint8_t(now.time().minute()),
+                          uint8_t(now.time().second())};
+    file->Date = date;
+    file->DisplayName =
+        Cp1251::toUnicode(DateToText(date, 1)) + QLatin1Char(' ') + QString::fromLatin1(TimeToText(&time));
+    AddFileNode(file);
+    OpenRecordWindow(file, 0);
+}
+
+void TfrmMain::aAddInFileExecute() {
+    TVrkFile* file = SelectedFile();
+    if (!Doc || !file) return;
+    OpenRecordWindow(file, 1);
+}
 
 void TfrmMain::WindowArrange1Execute() {
     for (QMdiSubWindow* window : mdiArea->subWindowList())

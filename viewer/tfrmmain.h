@@ -114,6 +114,7 @@ private:
     bool tvFilesDragOver(QTreeWidgetItem* dragged, QTreeWidgetItem* target) const;
     void tvFilesDragDrop(QTreeWidgetItem* dragged, QTreeWidgetItem* target);
     QTreeWidgetItem* TopLevelNodeOf(const TVrkFile* file) const;
+    void OpenRecordWindow(TVrkFile* file, uint8_t mode);
 
     QMdiArea* mdiArea;
     QList<QMenu*> OwnMenus;

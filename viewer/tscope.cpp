@@ -20,6 +20,7 @@ constexpr int32_t White = 0xFFFFFF;
 constexpr int32_t Silver = 0xC0C0C0;
 constexpr int32_t Black = 0x000000;
 constexpr int CurveWidth = 2;
+constexpr int MinSideMargin = 12;
 constexpr int PointSize = 5;
 // A drag shorter than this in either direction is taken for a slip of the hand, not a zoom.
 constexpr int MinZoomDrag = 4;
@@ -59,8 +60,8 @@ int LookWidth(const AxisLook& look, const QFont& chartFont) {
     return look.TickLength + look.TickLabelPadding + numbers + title + look.Padding;
 }
 
-// An axis cannot show an empty or reversed range, nor infinities; what it shows instead is what its
-// current range answers.
+// An axis cannot show an empty or reversed range, nor infinities; what it shows instead is what the
+// wrapper answers as the axis' current range.
 QCPRange Showable(double lower, double upper) {
     if (!std::isfinite(lower) || !std::isfinite(upper)) return QCPRange(0.0, 1.0);
     QCPRange range(std::min(lower, upper), std::max(lower, upper));
@@ -107,18 +108,11 @@ void TScope::SetUpChart() {
     Chart->setSelectionRectMode(QCP::srmZoom);
     // The zoom rectangle's result is worked out here, so that the zoom states follow it.
     Chart->axisRect()->setRangeZoomAxes(QList<QCPAxis*>(), QList<QCPAxis*>());
-    Chart->axisRect()->setMinimumMargins(QMargins(4, 8, 28, 4));
+    Chart->axisRect()->setMinimumMargins(QMargins(4, 8, MinSideMargin, 4));
     // 22 curves of a day's samples replot a third faster without antialiasing.
     Chart->setNotAntialiasedElements(QCP::aePlottables);
     Chart->setNoAntialiasingOnDrag(true);
-    QObject::connect(Chart, &QCustomPlot::beforeReplot, Chart, [this] {
-        ApplyAxisStyle();
-        // Tick placement reads the plot's size from the previous layout; laying out once before the
-        // replot gives it the size the replot will have.
-        Chart->plotLayout()->update(QCPLayoutElement::upPreparation);
-        Chart->plotLayout()->update(QCPLayoutElement::upMargins);
-        Chart->plotLayout()->update(QCPLayoutElement::upLayout);
-    });
+    QObject::connect(Chart, &QCustomPlot::beforeReplot, Chart, [this] { LayOut(); });
 }
 
 // The main Y axis carries no channel: it only lays the chart's horizontal grid divisions, and with the
@@ -441,10 +435,7 @@ void TScope::CopyToImage(QImage& image) {
     Chart->resize(image.size());
     Chart->setViewport(QRect(QPoint(0, 0), image.size()));
     ApplyRanges();
-    ApplyAxisStyle();
-    Chart->plotLayout()->update(QCPLayoutElement::upPreparation);
-    Chart->plotLayout()->update(QCPLayoutElement::upMargins);
-    Chart->plotLayout()->update(QCPLayoutElement::upLayout);
+    LayOut();
     QCPPainter painter(&image);
     Chart->toPainter(&painter, image.width(), image.height());
 }
@@ -517,12 +508,30 @@ void TScope::ApplyAxisStyle() {
     }
 }
 
+// Tick placement reads the plot's size from the previous layout, so the chart is laid out once before
+// it is drawn, which lays itself out again. The side margins then leave room for half the widest X
+// label, as the first and the last may stand on the plot's edges (the left one matters only while no
+// channel axis is shown, since the axes are wider).
+void TScope::LayOut() {
+    ApplyAxisStyle();
+    Chart->plotLayout()->update(QCPLayoutElement::upPreparation);
+    Chart->plotLayout()->update(QCPLayoutElement::upMargins);
+    Chart->plotLayout()->update(QCPLayoutElement::upLayout);
+    const int halfLabel = XTicker->WidestLabel() / 2 + 4;
+    QMargins margins = Chart->axisRect()->minimumMargins();
+    margins.setLeft(std::max(MinSideMargin, halfLabel));
+    margins.setRight(std::max(MinSideMargin, halfLabel));
+    Chart->axisRect()->setMinimumMargins(margins);
+}
+
 void TScope::Refresh() {
     ApplyRanges();
     if (Chart->parentWidget() && !Chart->isHidden()) Chart->replot(QCustomPlot::rpQueuedReplot);
 }
 
-void TScope::ZoomToRect(const QRect& rect) {
+// A rectangle dragged past the plot zooms to the plot's edge.
+void TScope::ZoomToRect(const QRect& dragged) {
+    const QRect rect = dragged.intersected(Chart->axisRect()->rect());
     if (rect.width() < MinZoomDrag || rect.height() < MinZoomDrag) return;
     X.Zoomed = true;
     X.ZoomMin = Chart->xAxis->pixelToCoord(rect.left());

@@ -31,11 +31,17 @@ class SampleTicker;
 //
 // Every axis has a base range ("Min.Value" to "Max.Value", or the range of its data while it
 // autoscales) and a zoom state; the current range, which the Get...Min/Max queries answer, is the
-// zoomed range while the axis is zoomed and the base range otherwise. The X axis always autoscales
-// over the longest channel, from 0 to its last sample index. ZoomX and ZoomChannel zoom; so does a
-// rectangle dragged with the left mouse button over the plot (X and every visible channel axis), and a
-// double click returns every axis to its base range. Set ranges through the wrapper, not on the axes
-// of GetControl, or the zoom states no longer describe what is shown.
+// zoomed range while the axis is zoomed and the base range otherwise, as it is shown: a reversed range
+// turned round, one whose ends are equal (all samples alike) widened by 1 either side, one with an end
+// that is not a finite number shown as 0 to 1. The X axis always autoscales over the longest channel,
+// from 0 to its last sample index. ZoomX and ZoomChannel zoom; so does a rectangle dragged with the
+// left mouse button over the plot (X and every visible channel axis), and a double click returns every
+// axis to its base range. Set ranges through the wrapper, not on the axes of GetControl, or the zoom
+// states no longer describe what is shown.
+//
+// For speed the curves are drawn without antialiasing, with QCustomPlot's adaptive sampling of dense
+// data. Many visible axes are drawn narrower (small numbers along the axis, the title among them) so
+// that the plot keeps most of the chart's width.
 class TScope {
 public:
     // Fills label, which arrives holding the control's own numeric text of the tick, for the X tick at
@@ -160,9 +166,10 @@ private:
     static QCPRange CurrentRange(const AxisRange& range);
     void ApplyRanges();
     void ApplyAxisStyle();
+    void LayOut();
     int AxisStyleFor(int width) const;
     void Refresh();
-    void ZoomToRect(const QRect& rect);
+    void ZoomToRect(const QRect& dragged);
 
     QPointer<QCustomPlot> Chart;
     QSharedPointer<SampleTicker> XTicker;

@@ -39,11 +39,13 @@ private slots:
     void addFileReplacesCopy();
     void addFileOfMissingFileLeavesNothing();
     void addFileDecodesOperationFile();
+    void addFileOfDamagedOperationFileLeavesNothing();
     void findFileMatchesCase();
     void removeFile();
     void repairs();
     void addArchiveFolder_data();
     void addArchiveFolder();
+    void addArchiveFolderWithDamagedPiece();
 
 private:
     QTemporaryDir Dir;
@@ -149,6 +151,32 @@ void TestArchiveDoc::addFileDecodesOperationFile() {
     QCOMPARE(file->SampleCount(), 3);
     QCOMPARE(file->DisplayName, QStringLiteral("09 авг 2017 10:20:30"));
     QCOMPARE(doc.Modified, uint8_t(1));
+}
+
+void TestArchiveDoc::addFileOfDamagedOperationFileLeavesNothing() {
+    const QString folder = Dir.filePath(QStringLiteral("damaged"));
+    QDir().mkpath(folder + QStringLiteral("/src"));
+    const QString source = folder + QStringLiteral("/src/2017_08_09_10_20_30_1.vrk");
+    // The second record's day number 0 is no time stamp.
+    QByteArray bytes = Piece(0);
+    OperationFixture::patchUInt32(bytes, OperationFixture::recordsOffset(2) + 20 + 6, 0);
+    WriteBytes(source, bytes);
+    for (const uint8_t modified : {uint8_t(0), uint8_t(1)}) {
+        TVrkDoc doc;
+        doc.CopyFolder = folder;
+        doc.Modified = modified;
+        try {
+            doc.AddFile(source, 1);
+            QFAIL("a damaged operation file was added");
+        } catch (const VrkError& error) {
+            const QString copy = QDir::toNativeSeparators(folder + Sep + QFileInfo(source).fileName());
+            QVERIFY2(error.message().contains(copy), qPrintable(error.message()));
+            QVERIFY2(error.message().contains(QStringLiteral("отметка времени в записи 2")),
+                     qPrintable(error.message()));
+        }
+        QVERIFY(doc.Files.empty());
+        QCOMPARE(doc.Modified, modified);
+    }
 }
 
 void TestArchiveDoc::findFileMatchesCase() {
@@ -271,6 +299,26 @@ void TestArchiveDoc::addArchiveFolder() {
     QCOMPARE(file->Dates.size(), samples.size());
     // The highest piece comes first: its first record is at 10:02:00.
     QCOMPARE(file->Times.front().Minute, uint8_t(pieces.size() == 3 ? 2 : 0));
+}
+
+void TestArchiveDoc::addArchiveFolderWithDamagedPiece() {
+    QTemporaryDir folder;
+    for (int k : {0, 1, 2})
+        WriteBytes(folder.filePath(QString::number(k) + QStringLiteral("_File.strg")), Piece(k));
+    const QString damaged = folder.filePath(QStringLiteral("1_File.strg"));
+    WriteBytes(damaged, Piece(1).left(550));
+
+    TVrkDoc doc;
+    QList<TVrkFile*> added;
+    try {
+        doc.AddArchiveFolder(added, folder.path());
+        QFAIL("a folder with a damaged piece was joined");
+    } catch (const VrkError& error) {
+        QVERIFY2(error.message().contains(QDir::toNativeSeparators(damaged)), qPrintable(error.message()));
+    }
+    QVERIFY(added.isEmpty());
+    QVERIFY(doc.Files.empty());
+    QCOMPARE(doc.Modified, uint8_t(0));
 }
 
 QTEST_GUILESS_MAIN(TestArchiveDoc)

@@ -1,4 +1,5 @@
 #include "archivefixture.h"
+#include "archivethreads.h"
 #include "bytestream.h"
 #include "progresslog.h"
 #include "tvrkdoc.h"
@@ -9,6 +10,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <zlib.h>
 
 #include <cstring>
 
@@ -245,6 +248,67 @@ std::unique_ptr<TVrkFile> NoisyRecording(TVrkDoc* doc, int samples) {
     return file;
 }
 
+// A content made into a zlib stream by zlib itself, with the given parameters; flushEvery above 0
+// flushes after every so many bytes of content.
+QByteArray Deflated(const QByteArray& content, int level, int windowBits, int memLevel, int strategy,
+                    int flushEvery = 0, int flush = Z_NO_FLUSH) {
+    z_stream zs{};
+    deflateInit2(&zs, level, Z_DEFLATED, windowBits, memLevel, strategy);
+    QByteArray stream(qsizetype(deflateBound(&zs, uLong(content.size()))) + content.size() / 100 + 64,
+                      Qt::Uninitialized);
+    zs.next_out = reinterpret_cast<Bytef*>(stream.data());
+    zs.avail_out = uInt(stream.size());
+    const qsizetype step = flushEvery > 0 ? flushEvery : content.size();
+    for (qsizetype at = 0;; at += step) {
+        const qsizetype part = std::min(step, content.size() - at);
+        zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(content.constData() + at));
+        zs.avail_in = uInt(part);
+        const bool last = at + part >= content.size();
+        deflate(&zs, last ? Z_FINISH : flush);
+        if (last) break;
+    }
+    stream.resize(stream.size() - qsizetype(zs.avail_out));
+    deflateEnd(&zs);
+    return stream;
+}
+
+// A document of a few blocks of content, for the streams that any zlib could have written of it.
+void FillLargeDocument(TVrkDoc& doc) {
+    FillDocument(doc);
+    doc.Files.push_back(NoisyRecording(&doc, 20000));
+}
+
+// Bytes that do not compress, the same for every call: a longer run begins with a shorter one.
+QByteArray NoiseBytes(qsizetype count) {
+    QRandomGenerator random(11);
+    QByteArray bytes(count, Qt::Uninitialized);
+    for (char& byte : bytes)
+        byte = char(random.generate());
+    return bytes;
+}
+
+// Saves an archive whose file is exactly size bytes long: one recording whose label holds
+// incompressible bytes, as many as the saved size says it needs.
+bool SaveArchiveOfSize(const QString& path, qint64 size) {
+    qint64 labelBytes = size;
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        TVrkDoc doc;
+        auto file = std::make_unique<TVrkFile>(&doc);
+        auto label = std::make_unique<TVrkLabel>(file.get());
+        label->Text = NoiseBytes(labelBytes);
+        file->Labels.push_back(std::move(label));
+        doc.Files.push_back(std::move(file));
+        doc.SaveToFile(path);
+        const qint64 saved = QFileInfo(path).size();
+        if (saved == size) return true;
+        // Far off, the difference is taken whole; close by, one byte at a time, so that a step that
+        // adds a byte of block framing cannot make the search swing about the size.
+        const qint64 difference = size - saved;
+        labelBytes += std::abs(difference) > 8 ? difference : (difference > 0 ? 1 : -1);
+    }
+    return false;
+}
+
 } // namespace
 
 class TestArchiveFile : public QObject {
@@ -264,6 +328,15 @@ private slots:
     void plainTextFileRaisesBeforeProgress();
     void damagedContentRefused_data();
     void damagedContentRefused();
+    void damagedStreamRefused_data();
+    void damagedStreamRefused();
+    void contentAfterLastRecordIgnored();
+    void everyZlibStreamLoads_data();
+    void everyZlibStreamLoads();
+    void otherStreamsRefused_data();
+    void otherStreamsRefused();
+    void savedBytesDependOnContentOnly();
+    void loadsAlikeOnAnyThreads();
     void nestingWithinLimitLoads();
     void failedSaveKeepsPreviousFile();
     void saveRefusesNestingTooDeep();
@@ -593,8 +666,17 @@ void TestArchiveFile::damagedContentRefused_data() {
     const QByteArray noRepairs = Int32(0);
 
     QTest::newRow("file cut in half") << ReadBytes(path).left(ReadBytes(path).size() / 2) << true;
+    QTest::newRow("file cut inside its check") << ReadBytes(path).chopped(2) << true;
+    QTest::newRow("empty file") << QByteArray() << true;
     QTest::newRow("content cut inside a sample block") << whole.left(whole.size() / 2) << false;
     QTest::newRow("content cut inside the last field") << whole.chopped(1) << false;
+    // A recording whose first arrays are large enough to be filled on other threads, cut inside its
+    // last channel.
+    TVrkDoc large;
+    FillLargeDocument(large);
+    const QString largePath = Dir.filePath(QStringLiteral("large.avrk"));
+    large.SaveToFile(largePath);
+    QTest::newRow("content cut after large arrays") << ReadContent(largePath).chopped(40000) << false;
     QTest::newRow("content ends after the magic") << whole.left(27) << false;
     QTest::newRow("huge recording count") << DocumentHead() + Int32(0x7fffffff) + noRepairs << false;
     QTest::newRow("negative recording count") << DocumentHead() + Int32(-1) + noRepairs << false;
@@ -629,6 +711,207 @@ void TestArchiveFile::damagedContentRefused() {
     }
     VerifyUntouched(doc);
     QVERIFY(progress.Hidden());
+}
+
+void TestArchiveFile::damagedStreamRefused_data() {
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QString>("damage");
+    // The stream's end and its check lie in the last block of the file; for the first four sizes the
+    // content ends in the block before it.
+    for (const qint64 size : {65537, 65538, 65539, 65540, 3 * 65536 + 1, 100000}) {
+        for (const char* damage : {"none", "deflate data", "check"})
+            QTest::addRow("%lld bytes, %s", static_cast<long long>(size), damage)
+                << size << QString::fromLatin1(damage);
+    }
+}
+
+void TestArchiveFile::damagedStreamRefused() {
+    QFETCH(qint64, size);
+    QFETCH(QString, damage);
+    const QString path = Dir.filePath(QStringLiteral("sized.avrk"));
+    QVERIFY(SaveArchiveOfSize(path, size));
+    QByteArray bytes = ReadBytes(path);
+    if (damage == QStringLiteral("none")) {
+        TVrkDoc doc;
+        QVERIFY(doc.LoadFromFile(path));
+        QVERIFY(doc.Files.front()->Labels.front()->Text.size() > 60000);
+        return;
+    }
+    const qsizetype at = damage == QStringLiteral("check") ? bytes.size() - 2 : bytes.size() / 2;
+    bytes[at] = char(bytes[at] ^ 0x10);
+    WriteBytes(path, bytes);
+    TVrkDoc doc;
+    ProgressLog progress;
+    try {
+        doc.LoadFromFile(path);
+        QFAIL("a damaged stream was accepted");
+    } catch (const VrkError& error) {
+        QVERIFY2(error.message().contains(path), qPrintable(error.message()));
+    }
+    VerifyUntouched(doc);
+    QVERIFY(progress.Hidden());
+}
+
+void TestArchiveFile::contentAfterLastRecordIgnored() {
+    // Blocks of content after the last repair put the stream's end far from the records.
+    const QString path = Dir.filePath(QStringLiteral("trailing.avrk"));
+    WriteArchive(path, DocumentHead() + Int32(0) + Int32(1) + QByteArray(48, '\0') + NoiseBytes(200000));
+    TVrkDoc doc;
+    QVERIFY(doc.LoadFromFile(path));
+    QCOMPARE(doc.Repairs.size(), size_t(1));
+}
+
+void TestArchiveFile::everyZlibStreamLoads_data() {
+    QTest::addColumn<int>("level");
+    QTest::addColumn<int>("windowBits");
+    QTest::addColumn<int>("memLevel");
+    QTest::addColumn<int>("strategy");
+    QTest::addColumn<int>("flushEvery");
+    QTest::addColumn<int>("flush");
+    QTest::newRow("default") << -1 << 15 << 8 << Z_DEFAULT_STRATEGY << 0 << Z_NO_FLUSH;
+    QTest::newRow("stored") << 0 << 15 << 8 << Z_DEFAULT_STRATEGY << 0 << Z_NO_FLUSH;
+    QTest::newRow("fastest") << 1 << 15 << 8 << Z_DEFAULT_STRATEGY << 0 << Z_NO_FLUSH;
+    QTest::newRow("best") << 9 << 15 << 9 << Z_DEFAULT_STRATEGY << 0 << Z_NO_FLUSH;
+    QTest::newRow("filtered") << 6 << 15 << 8 << Z_FILTERED << 0 << Z_NO_FLUSH;
+    QTest::newRow("Huffman only") << 6 << 15 << 8 << Z_HUFFMAN_ONLY << 0 << Z_NO_FLUSH;
+    QTest::newRow("run lengths") << 6 << 15 << 8 << Z_RLE << 0 << Z_NO_FLUSH;
+    QTest::newRow("fixed codes") << 6 << 15 << 8 << Z_FIXED << 0 << Z_NO_FLUSH;
+    QTest::newRow("512-byte window") << 6 << 9 << 1 << Z_DEFAULT_STRATEGY << 0 << Z_NO_FLUSH;
+    QTest::newRow("sync flushes") << 6 << 15 << 8 << Z_DEFAULT_STRATEGY << 1000 << Z_SYNC_FLUSH;
+    QTest::newRow("full flushes") << 6 << 15 << 8 << Z_DEFAULT_STRATEGY << 777 << Z_FULL_FLUSH;
+    QTest::newRow("partial flushes") << 6 << 15 << 8 << Z_DEFAULT_STRATEGY << 333 << Z_PARTIAL_FLUSH;
+    QTest::newRow("blocks ended") << 6 << 15 << 8 << Z_DEFAULT_STRATEGY << 4096 << Z_BLOCK;
+}
+
+void TestArchiveFile::everyZlibStreamLoads() {
+    QFETCH(int, level);
+    QFETCH(int, windowBits);
+    QFETCH(int, memLevel);
+    QFETCH(int, strategy);
+    QFETCH(int, flushEvery);
+    QFETCH(int, flush);
+    TVrkDoc written;
+    FillLargeDocument(written);
+    const QString path = Dir.filePath(QStringLiteral("zlib.avrk"));
+    QVERIFY(written.SaveToFile(path));
+    const QByteArray content = ReadContent(path);
+    const QByteArray stream = Deflated(content, level, windowBits, memLevel, strategy, flushEvery, flush);
+    QCOMPARE(Inflate(stream), content);
+    WriteBytes(path, stream);
+
+    TVrkDoc read;
+    QVERIFY(read.LoadFromFile(path));
+    QCOMPARE(read.Files.size(), written.Files.size());
+    for (size_t i = 0; i < read.Files.size(); ++i) {
+        CompareRecording(*read.Files[i], *written.Files[i], &read);
+        if (QTest::currentTestFailed()) return;
+    }
+    QCOMPARE(read.Repairs.size(), written.Repairs.size());
+}
+
+void TestArchiveFile::otherStreamsRefused_data() {
+    QTest::addColumn<QByteArray>("stream");
+    QTest::addColumn<QString>("reason");
+    TVrkDoc doc;
+    FillDocument(doc);
+    const QString path = Dir.filePath(QStringLiteral("other.avrk"));
+    doc.SaveToFile(path);
+    const QByteArray content = ReadContent(path);
+    QTest::newRow("gzip") << Deflated(content, -1, 31, 8, Z_DEFAULT_STRATEGY) << "incorrect header check";
+    // 0x88 0x1c: a 64 KiB window, beyond what zlib reads.
+    QTest::newRow("window above 32 KiB")
+        << QByteArray::fromHex("881c") + Deflated(content, -1, -15, 8, 0) << "invalid window size";
+    QTest::newRow("method other than deflate")
+        << QByteArray::fromHex("7918") + Deflated(content, -1, -15, 8, 0) << "unknown compression method";
+    z_stream zs{};
+    deflateInit(&zs, Z_DEFAULT_COMPRESSION);
+    deflateSetDictionary(&zs, reinterpret_cast<const Bytef*>("VRKARCHIVE"), 10);
+    QByteArray primed(4096, Qt::Uninitialized);
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(content.constData()));
+    zs.avail_in = uInt(content.size());
+    zs.next_out = reinterpret_cast<Bytef*>(primed.data());
+    zs.avail_out = uInt(primed.size());
+    deflate(&zs, Z_FINISH);
+    primed.resize(primed.size() - qsizetype(zs.avail_out));
+    deflateEnd(&zs);
+    QTest::newRow("preset dictionary") << primed << "need dictionary";
+    QByteArray flipped = Deflated(content, -1, 15, 8, Z_DEFAULT_STRATEGY);
+    flipped[flipped.size() - 1] = char(flipped[flipped.size() - 1] ^ 1);
+    QTest::newRow("check") << flipped << "incorrect data check";
+    QTest::newRow("one byte") << QByteArray("\x78") << "unexpected end of file";
+}
+
+void TestArchiveFile::otherStreamsRefused() {
+    QFETCH(QByteArray, stream);
+    QFETCH(QString, reason);
+    const QString path = Dir.filePath(QStringLiteral("refused.avrk"));
+    WriteBytes(path, stream);
+    TVrkDoc doc;
+    ProgressLog progress;
+    try {
+        doc.LoadFromFile(path);
+        QFAIL("a stream that zlib does not read as an archive was accepted");
+    } catch (const VrkError& error) {
+        QVERIFY2(error.message().contains(path), qPrintable(error.message()));
+        QVERIFY2(error.message().contains(reason), qPrintable(error.message()));
+    }
+    VerifyUntouched(doc);
+    QVERIFY(progress.Hidden());
+}
+
+void TestArchiveFile::savedBytesDependOnContentOnly() {
+    TVrkDoc doc;
+    FillLargeDocument(doc);
+    QByteArray first;
+    for (const int threads : {1, 2, 8}) {
+        ArchiveThreads::Set(threads);
+        const QString path = Dir.filePath(QStringLiteral("threads%1.avrk").arg(threads));
+        QVERIFY(doc.SaveToFile(path));
+        const QByteArray bytes = ReadBytes(path);
+        if (first.isEmpty()) first = bytes;
+        QVERIFY2(bytes == first, qPrintable(QStringLiteral("%1 threads").arg(threads)));
+    }
+    ArchiveThreads::Set(0);
+    QVERIFY(first.size() > 3 * 65536);
+
+    // Plain zlib reads the file back into the content, which the document read from it writes again.
+    QByteArray back(4 * first.size(), Qt::Uninitialized);
+    uLongf length = uLongf(back.size());
+    QCOMPARE(uncompress(reinterpret_cast<Bytef*>(back.data()), &length,
+                        reinterpret_cast<const Bytef*>(first.constData()), uLong(first.size())),
+             Z_OK);
+    back.resize(qsizetype(length));
+    QVERIFY(back.startsWith(Counted(Magic)));
+    TVrkDoc read;
+    QVERIFY(read.LoadFromFile(Dir.filePath(QStringLiteral("threads8.avrk"))));
+    QVERIFY(read.SaveToFile(Dir.filePath(QStringLiteral("again.avrk"))));
+    QCOMPARE(ReadContent(Dir.filePath(QStringLiteral("again.avrk"))), back);
+}
+
+void TestArchiveFile::loadsAlikeOnAnyThreads() {
+    // Arrays large enough to be filled on other threads, in a group and its members as well.
+    TVrkDoc written;
+    FillLargeDocument(written);
+    auto group = std::make_unique<TVrkFile>(&written);
+    group->Kind = KindGroup;
+    for (int i = 0; i < 2; ++i) {
+        std::unique_ptr<TVrkFile> member = NoisyRecording(&written, 30000);
+        QVERIFY(group->MergeIntoGroup(member));
+    }
+    written.Files.push_back(std::move(group));
+    const QString path = Dir.filePath(QStringLiteral("anythreads.avrk"));
+    QVERIFY(written.SaveToFile(path));
+    for (const int threads : {1, 2, 8}) {
+        ArchiveThreads::Set(threads);
+        TVrkDoc read;
+        QVERIFY(read.LoadFromFile(path));
+        QCOMPARE(read.Files.size(), written.Files.size());
+        for (size_t i = 0; i < read.Files.size(); ++i) {
+            CompareRecording(*read.Files[i], *written.Files[i], &read);
+            if (QTest::currentTestFailed()) break;
+        }
+    }
+    ArchiveThreads::Set(0);
 }
 
 void TestArchiveFile::nestingWithinLimitLoads() {

@@ -70,6 +70,9 @@ private slots:
     void dateAndTimeTexts_data();
     void dateAndTimeTexts();
     void loadReplacesEarlierLoad();
+    void onlyPlainTablesAreRead_data();
+    void onlyPlainTablesAreRead();
+    void databaseIsNeverWritten();
 
 private:
     QTemporaryDir Dir;
@@ -387,6 +390,80 @@ void TestKorDataBase::loadReplacesEarlierLoad() {
     QCOMPARE(base.Count(0) + base.Count(1) + base.Count(2), 0);
     base.Clear();
     QVERIFY(base.FileName.isEmpty());
+}
+
+void TestKorDataBase::onlyPlainTablesAreRead_data() {
+    QTest::addColumn<QByteArray>("sql");
+    QTest::addColumn<int>("points");
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<int>("logLines");
+    const QByteArray inf = "CREATE TABLE inf(alias, name, unit); INSERT INTO inf VALUES('v', 'n', 'u');";
+    const QByteArray data =
+        "CREATE TABLE data(date, time, v); INSERT INTO data VALUES('09.08.2017', '10:20:30', 1);";
+    const QByteArray log = "CREATE TABLE log(date, time, text); INSERT INTO log VALUES('', '', 'x');";
+    // Each of these files is a few kilobytes; read as it says, it would give rows or texts without end.
+    const QByteArray endless = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) ";
+    QTest::newRow("inf an endless view")
+        << "CREATE VIEW inf AS " + endless + "SELECT 'v' AS alias, i AS name, '' AS unit FROM n;" + data + log
+        << 1 << 0 << 1;
+    QTest::newRow("data a view of a huge text")
+        << inf + "CREATE VIEW data AS SELECT hex(zeroblob(400000000)) AS date, '' AS time, 1 AS v;" + log << 0
+        << 1 << 1;
+    QTest::newRow("log an endless view")
+        << inf + data + "CREATE VIEW log AS " + endless + "SELECT '' AS date, '' AS time, i AS text FROM n;"
+        << 1 << 1 << 0;
+    QTest::newRow("data with a column computed as it is read")
+        << inf +
+               "CREATE TABLE data(date, time, v AS (hex(zeroblob(1000))));"
+               "INSERT INTO data VALUES('09.08.2017', '10:20:30');" +
+               log
+        << 0 << 1 << 1;
+    QTest::newRow("tables named in capitals")
+        << "CREATE TABLE INF(alias, name, unit); INSERT INTO INF VALUES('v', 'n', 'u');"
+           "CREATE TABLE Data(date, time, v); INSERT INTO Data VALUES('09.08.2017', '10:20:30', 1);" +
+               log
+        << 1 << 1 << 1;
+}
+
+void TestKorDataBase::onlyPlainTablesAreRead() {
+    QFETCH(QByteArray, sql);
+    const QString path = newPath();
+    execSql(path, sql);
+    KorDataBase base;
+    QVERIFY(base.Load(path));
+    QTEST(base.Count(0), "points");
+    QTEST(base.Count(1), "channels");
+    QTEST(base.Count(2), "logLines");
+    if (base.Count(1) > 0) QCOMPARE(bool(base.GetChannel(0)->values), base.Count(0) > 0);
+}
+
+void TestKorDataBase::databaseIsNeverWritten() {
+    // A database the recorder left with rows still in its write-ahead log: a connection that may write
+    // would move them into the database file as it closes.
+    const QString source = newPath();
+    const QString path = newPath();
+    sqlite3* writer = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(source).constData(), &writer), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(writer,
+                          "PRAGMA journal_mode=WAL; CREATE TABLE inf(alias, name, unit);"
+                          "INSERT INTO inf VALUES('v', 'n', 'u'); CREATE TABLE data(date, time, v);"
+                          "INSERT INTO data VALUES('09.08.2017', '10:20:30', 4);",
+                          nullptr, nullptr, nullptr),
+             SQLITE_OK);
+    QVERIFY(QFile::copy(source, path));
+    QVERIFY(QFile::copy(source + QStringLiteral("-wal"), path + QStringLiteral("-wal")));
+    sqlite3_close(writer);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    KorDataBase base;
+    QVERIFY(base.Load(path));
+    QCOMPARE(*base.GetChannel(0)->values, std::vector<double>({4.0}));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+    QVERIFY(QFileInfo::exists(path + QStringLiteral("-wal")));
 }
 
 QTEST_GUILESS_MAIN(TestKorDataBase)

@@ -68,6 +68,7 @@ private slots:
     void appendToRecordingWithoutDates();
     void refusedPieces_data();
     void refusedPieces();
+    void damagedPieceRaises();
     void databaseFile();
     void missingFile();
 };
@@ -232,6 +233,7 @@ void TestOperationFile::noRecords() {
 
 void TestOperationFile::damagedFiles_data() {
     QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
     const QByteArray good = OperationFixture::file(twoChannels(3));
     const qsizetype records = OperationFixture::recordsOffset(2);
     auto patched = [&](qsizetype offset, uint32_t value) {
@@ -239,36 +241,56 @@ void TestOperationFile::damagedFiles_data() {
         OperationFixture::patchUInt32(bytes, offset, value);
         return bytes;
     };
-    QTest::newRow("more channels than slots") << patched(4, 3);
-    QTest::newRow("record shorter than 12 bytes") << patched(8, 8);
-    QTest::newRow("record size not 12 + 4V") << patched(8, 22);
-    QTest::newRow("last record cut short") << good.left(good.size() - 1);
-    QTest::newRow("descriptors cut short") << good.left(200);
-    QTest::newRow("header cut short") << good.left(10);
-    QTest::newRow("record count past the end") << patched(12, 4);
-    QTest::newRow("huge record count") << patched(12, 0xFFFFFFFFu);
-    QTest::newRow("huge record size") << patched(8, 0xFFFFFFF0u);
-    QTest::newRow("huge channel and slot counts") << patched(8, 0x7FFFFFF0u);
+    const QString noSlot = QStringLiteral("больше, чем значений в записи");
+    const QString recordSize = QStringLiteral("недопустимый размер записи");
+    const QString tooManyRecords = QStringLiteral("записей (%1) больше, чем помещается в файле");
+    const QString descriptors = QStringLiteral("таблица каналов обрывается");
+    const QString stamp = QStringLiteral("недопустимая отметка времени в записи %1 (%2 мс, день %3)");
+    QTest::newRow("more channels than slots") << patched(4, 3) << noSlot;
+    QTest::newRow("record shorter than 12 bytes")
+        << patched(8, 8) << recordSize + QStringLiteral(" (8 байт)");
+    QTest::newRow("record size not 12 + 4V") << patched(8, 22) << recordSize;
+    QTest::newRow("last record cut short") << good.left(good.size() - 1) << tooManyRecords.arg(3);
+    QTest::newRow("descriptors cut short") << good.left(200) << descriptors;
+    QTest::newRow("header cut short") << good.left(10) << QStringLiteral("файл короче своего заголовка");
+    QTest::newRow("record count past the end") << patched(12, 4) << tooManyRecords.arg(4);
+    QTest::newRow("huge record count") << patched(12, 0xFFFFFFFFu) << tooManyRecords.arg(4294967295u);
+    QTest::newRow("huge record size") << patched(8, 0xFFFFFFF0u) << descriptors;
+    QTest::newRow("huge channel and slot counts") << patched(8, 0x7FFFFFF0u) << descriptors;
     QByteArray name = good;
     name.replace(16 + 8, 232, QByteArray(232, '\x41'));
-    QTest::newRow("name without its 0 unit") << name;
+    QTest::newRow("name without its 0 unit") << name << QStringLiteral("имя канала 1 не завершено нулём");
     QByteArray unit = good;
     unit.replace(16 + 256 + 240, 16, QByteArray(16, '\x41'));
-    QTest::newRow("unit without its 0 unit") << unit;
-    QTest::newRow("time below 0 in the last record") << patched(records + 40 + 2, uint32_t(-1));
-    QTest::newRow("time of 86 400 000 ms") << patched(records + 20 + 2, 86400000u);
-    QTest::newRow("day number 0") << patched(records + 6, 0);
-    QTest::newRow("negative day number") << patched(records + 40 + 6, 0x80000000u);
+    QTest::newRow("unit without its 0 unit") << unit << QStringLiteral("единица канала 2 не завершена нулём");
+    QTest::newRow("time below 0 in the last record")
+        << patched(records + 40 + 2, uint32_t(-1)) << stamp.arg(3).arg(-1).arg(736550);
+    QTest::newRow("time of 86 400 000 ms")
+        << patched(records + 20 + 2, 86400000u) << stamp.arg(2).arg(86400000).arg(736550);
+    QTest::newRow("day number 0") << patched(records + 6, 0) << stamp.arg(1).arg(37230500).arg(0);
+    QTest::newRow("negative day number")
+        << patched(records + 40 + 6, 0x80000000u) << stamp.arg(3).arg(37232500).arg(-2147483647 - 1);
 }
 
 void TestOperationFile::damagedFiles() {
     QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
     ProgressLog progress;
     TVrkFile file(nullptr);
-    QVERIFY(!file.LoadOperationFile(writeFile(StampName, bytes)));
-    QCOMPARE(file.Kind, uint8_t(0xCC));
+    const QString path = writeFile(StampName, bytes);
+    try {
+        file.LoadOperationFile(path);
+        QFAIL("a damaged operation file was read");
+    } catch (const VrkError& error) {
+        // The user learns which file it is and what is wrong with it.
+        const QString expected =
+            QStringLiteral("Файл \"%1\" не является файлом операций ВРК51-40 или повреждён: ")
+                .arg(QDir::toNativeSeparators(path));
+        QVERIFY2(error.message().startsWith(expected), qPrintable(error.message()));
+        QVERIFY2(error.message().contains(reason), qPrintable(error.message()));
+    }
     verifyEmpty(file);
-    QCOMPARE(file.DisplayName, StampDisplayName);
+    QVERIFY(file.DisplayName.isEmpty());
     QCOMPARE(progress.Hides(), 1);
 }
 
@@ -338,8 +360,8 @@ void TestOperationFile::appendToRecordingWithoutDates() {
         channel->Samples = {7, 8, 9};
         file.Channels.push_back(std::move(channel));
     }
-    file.Times.resize(3);
-    file.Dates.resize(1, stcVRKDATE{2017, 8, 8});
+    file.Times = {{10, 0, 0}, {10, 0, 1}, {10, 0, 2}};
+    file.Dates = {stcVRKDATE{2017, 8, 8}};
     QVERIFY(file.AppendFile(writeFile(QStringLiteral("piece.vrk"), OperationFixture::file(twoChannels(2)))));
     QCOMPARE(file.SampleCount(), 5);
     QCOMPARE(file.Dates.size(), size_t(5));
@@ -356,14 +378,11 @@ void TestOperationFile::refusedPieces_data() {
     otherId.Channels[1].Id = 6;
     OperationFixture::File oneChannel = twoChannels(2);
     oneChannel.Channels.pop_back();
-    QByteArray damaged = OperationFixture::file(twoChannels(2));
-    OperationFixture::patchUInt32(damaged, OperationFixture::recordsOffset(2) + 20 + 6, 0);
     QByteArray otherSignature = OperationFixture::file(twoChannels(2));
     otherSignature[3] = char(0xCB);
     QTest::newRow("channel 1 of another id") << OperationFixture::file(otherId);
     QTest::newRow("no records") << OperationFixture::file(twoChannels(0));
     QTest::newRow("fewer channels") << OperationFixture::file(oneChannel);
-    QTest::newRow("invalid stamp") << damaged;
     QTest::newRow("other signature") << otherSignature;
 }
 
@@ -378,6 +397,23 @@ void TestOperationFile::refusedPieces() {
     QCOMPARE(file.Channels[0]->Samples, (std::vector<int32_t>{0, 1, 2}));
     QCOMPARE(file.Channels[1]->Samples.size(), size_t(3));
     QCOMPARE(file.Kind, uint8_t(0xCC));
+}
+
+void TestOperationFile::damagedPieceRaises() {
+    TVrkFile file(nullptr);
+    QVERIFY(file.LoadOperationFile(writeFile(StampName, OperationFixture::file(twoChannels(3)))));
+    QByteArray damaged = OperationFixture::file(twoChannels(2));
+    OperationFixture::patchUInt32(damaged, OperationFixture::recordsOffset(2) + 20 + 6, 0);
+    const QString path = writeFile(QStringLiteral("piece.vrk"), damaged);
+    try {
+        file.AppendFile(path);
+        QFAIL("a piece with an invalid time stamp was passed over");
+    } catch (const VrkError& error) {
+        QVERIFY2(error.message().contains(QDir::toNativeSeparators(path)), qPrintable(error.message()));
+    }
+    QCOMPARE(file.SampleCount(), 3);
+    QCOMPARE(file.Dates.size(), size_t(3));
+    QCOMPARE(file.Channels[0]->Samples, (std::vector<int32_t>{0, 1, 2}));
 }
 
 void TestOperationFile::databaseFile() {

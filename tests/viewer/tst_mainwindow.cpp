@@ -16,6 +16,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -102,6 +103,7 @@ private slots:
     void repairsAddRefuseDelete();
     void settingsDialogFromMainWindow();
     void windowActions();
+    void liveRecordingCommands();
 
 private:
     void addOperationFile(const QString& name, int firstValue = 1);
@@ -653,6 +655,44 @@ void TestMainWindow::windowActions() {
     action("WindowClose1")->trigger();
     QVERIFY(Window->MdiArea()->subWindowList().isEmpty());
     QTRY_VERIFY(!action("WindowCascade1")->isEnabled());
+}
+
+void TestMainWindow::liveRecordingCommands() {
+    const QDateTime before = QDateTime::currentDateTime();
+    action("aNewFile")->trigger();
+    action("aNewFile")->trigger();
+    QCOMPARE(int(Window->Doc->Files.size()), 2);
+    QCOMPARE(Window->tvFiles->topLevelItemCount(), 2);
+    QCOMPARE(Window->Doc->Modified, uint8_t(0));
+    TVrkFile* first = Window->Doc->Files[0].get();
+    TVrkFile* second = Window->Doc->Files[1].get();
+    QVERIFY(first->Channels.empty() && first->Times.empty());
+    QCOMPARE(first->Kind, uint8_t(0));
+    QCOMPARE(first->Date.Year, uint16_t(before.date().year()));
+    // "15 дек 2026 12:34:56": the day, the month's abbreviation, the year and the time.
+    const QRegularExpression name(QStringLiteral("^\\d\\d [а-я]{3} \\d{4} \\d\\d:\\d\\d:\\d\\d$"));
+    QVERIFY2(name.match(first->DisplayName).hasMatch(), qPrintable(first->DisplayName));
+    QVERIFY(first->DisplayName != second->DisplayName);
+    QMdiSubWindow* live = Window->FindRecordingWindow(first);
+    QVERIFY(live);
+    QCOMPARE(live->windowTitle(), first->DisplayName);
+    QCOMPARE(live->widget()->objectName(), QStringLiteral("frmRecord"));
+
+    // "Просмотр" of a recording being recorded brings its live window forward.
+    const int windows = int(Window->MdiArea()->subWindowList().size());
+    Window->tvFiles->setCurrentItem(Window->tvFiles->topLevelItem(0));
+    action("aShowFile")->trigger();
+    QCOMPARE(int(Window->MdiArea()->subWindowList().size()), windows);
+    QCOMPARE(Window->MdiArea()->activeSubWindow(), live);
+
+    // Continuing a recording opens a live window on the selected one.
+    live->close();
+    delete live;
+    action("aAddInFile")->trigger();
+    QVERIFY(Window->FindRecordingWindow(first));
+    // A new archive closes the live windows.
+    action("aNewDoc")->trigger();
+    QVERIFY(Window->MdiArea()->subWindowList().isEmpty());
 }
 
 QTEST_MAIN(TestMainWindow)

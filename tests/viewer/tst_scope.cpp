@@ -413,6 +413,17 @@ void TestScope::mouseZoomAndDoubleClick() {
     QVERIFY(!scope.IsChannelZoomed(0));
     QCOMPARE(scope.GetXMax(), 999.0);
     QCOMPARE(scope.GetChannelMax(0), 999.0);
+
+    // Dragged past the plot's bottom right corner, the rectangle ends at the plot's edges.
+    chart->replot();
+    const QPoint beyond = chart->axisRect()->rect().bottomRight() + QPoint(40, 40);
+    QTest::mousePress(chart, Qt::LeftButton, Qt::NoModifier, to);
+    QTest::mouseMove(chart, to + QPoint(10, 10));
+    QTest::mouseMove(chart, beyond);
+    QTest::mouseRelease(chart, Qt::LeftButton, Qt::NoModifier, beyond);
+    QVERIFY(scope.IsXZoomed());
+    QVERIFY(qAbs(scope.GetXMax() - 999.0) < 3.0);
+    QVERIFY(qAbs(scope.GetChannelMin(0)) < 3.0);
 }
 
 void TestScope::renderShowsVisibleCurves() {
@@ -473,8 +484,8 @@ void TestScope::manyAxesLeaveMostOfTheWidth() {
         const QCPAxis* axis = scope.GetChannelAxis(i);
         QVERIFY(axis->offset() + axis->tickLengthOut() < plot.left());
         const QVector<QString> labels = axis->tickVectorLabels();
-        const bool titled =
-            !axis->label().isEmpty() || QStringList(labels).join(QString()).contains(QStringLiteral("Давление"));
+        const bool titled = !axis->label().isEmpty() ||
+                            QStringList(labels).join(QString()).contains(QStringLiteral("Давление"));
         QVERIFY2(titled, qPrintable(QString::number(i)));
         QVERIFY(std::count_if(labels.begin(), labels.end(), [](const QString& l) {
                     return !l.isEmpty() && (l.at(0).isDigit() || l.at(0) == '-');

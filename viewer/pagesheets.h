@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class QImage;
+class QPrinter;
+
+// Report pages on paper: each page picture (1060 × 765 pixels for the report frame and the wear window)
+// on an A4 landscape sheet of its own, at its natural size at 96 pixels per inch, 30 pixels right of
+// the left margin and at the top margin, with margins of left 0, top 1, right 1 and bottom 0 mm. The
+// report frame and the wear window export and print their pages through here, so that both give the
+// same sheets. Nothing is written or printed for an empty list.
+namespace PageSheets {
+
+inline constexpr int PictureWidth = 1060;
+inline constexpr int PictureHeight = 765;
+
+// Writes one PDF file whose creator is the program. The file is replaced only once the new one is
+// complete; VrkError, naming the file, when it cannot be written.
+void WritePdf(const QString& path, const QList<QImage>& pictures);
+
+// Prints on the printer that the print dialog has chosen, with the copies chosen there; the sheets are
+// set to A4 landscape here. Margins the printer cannot print give way to its smallest ones. VrkError,
+// naming the printer, when it cannot print.
+void Print(QPrinter& printer, const QList<QImage>& pictures);
+
+} // namespace PageSheets

@@ -12,6 +12,7 @@
 #include "tfrmrepair.h"
 #include "tfrmsetup.h"
 #include "tfrmstart.h"
+#include "tfrmview.h"
 #include "tvrkdoc.h"
 #include "vrkdatetime.h"
 
@@ -35,6 +36,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 TfrmMain* frmMain = nullptr;
 
@@ -741,6 +743,11 @@ void TfrmMain::aShowFileExecute() {
         window->raise();
         return;
     }
+    auto view = std::make_unique<TfrmView>(mdiArea);
+    view->SetFile(file);
+    QMdiSubWindow* window = AddRecordingWindow(view.get(), file);
+    view.release()->show();
+    window->show();
 }
 
 void TfrmMain::aRunoutShowExecute() {

@@ -747,6 +747,7 @@ void TfrmMain::aShowFileExecute() {
     view->SetFile(file);
     QMdiSubWindow* window = AddRecordingWindow(view.get(), file);
     view.release()->show();
+    window->adjustSize();
     window->show();
 }
 

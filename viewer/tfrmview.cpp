@@ -23,6 +23,8 @@ namespace {
 // The "Вид" items by the tab each stands for.
 constexpr std::array<const char*, 4> ViewItemNames{"miGeneral", "miGraph", "miTable", "miReport"};
 
+constexpr QSize ClientSize(603, 410);
+
 constexpr int ViewGroupIndex = 10;
 constexpr int GraphGroupIndex = 11;
 constexpr int TableGroupIndex = 12;
@@ -46,7 +48,7 @@ void PlaceFrame(QWidget* tab, QWidget* frame) {
 TfrmView::TfrmView(QWidget* owner) : QWidget(owner) {
     setObjectName(QStringLiteral("frmView"));
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(603, 410);
+    resize(sizeHint());
     pcView = new QTabWidget(this);
     pcView->setObjectName(QStringLiteral("pcView"));
     tsGeneral = AddTab("tsGeneral", QStringLiteral("Общие"));
@@ -61,6 +63,10 @@ TfrmView::TfrmView(QWidget* owner) : QWidget(owner) {
 }
 
 TfrmView::~TfrmView() = default;
+
+QSize TfrmView::sizeHint() const {
+    return ClientSize;
+}
 
 QWidget* TfrmView::AddTab(const char* name, const QString& caption) {
     auto* tab = new QWidget;

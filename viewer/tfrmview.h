@@ -2,6 +2,7 @@
 
 #include "menugroups.h"
 
+#include <QSize>
 #include <QWidget>
 
 class QAction;
@@ -33,6 +34,8 @@ public:
     void aAddToReportExecute();
 
     QList<Group> MenuGroups() const override;
+    // The client area a new window opens with.
+    QSize sizeHint() const override;
 
     TfrmGeneral* GeneralFrame = nullptr;
     TfrmGraph* GraphFrame = nullptr;

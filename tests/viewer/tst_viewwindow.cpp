@@ -294,6 +294,9 @@ void TestViewWindow::showFileRaisesAnOpenView() {
     QCOMPARE(view->File, first);
     QCOMPARE(firstWindow->windowTitle(), first->DisplayName);
     QCOMPARE(window->FindRecordingWindow(first), firstWindow);
+    // A new window opens with its client area of 603 × 410, wider only where its tool bars need it.
+    QCOMPARE(view->height(), 410);
+    QVERIFY(view->width() >= 603 && view->width() < 640);
 
     window->tvFiles->setCurrentItem(window->tvFiles->topLevelItem(1));
     window->findChild<QAction*>(QStringLiteral("aShowFile"))->trigger();

@@ -15,6 +15,7 @@
 #include "tfrmrunout.h"
 #include "tfrmsetup.h"
 #include "tfrmstart.h"
+#include "tfrmview.h"
 #include "tvrkdoc.h"
 #include "vrkdatetime.h"
 
@@ -40,6 +41,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 TfrmMain* frmMain = nullptr;
 
@@ -746,6 +748,12 @@ void TfrmMain::aShowFileExecute() {
         window->raise();
         return;
     }
+    auto view = std::make_unique<TfrmView>(mdiArea);
+    view->SetFile(file);
+    QMdiSubWindow* window = AddRecordingWindow(view.get(), file);
+    view.release()->show();
+    window->adjustSize();
+    window->show();
 }
 
 void TfrmMain::aRunoutShowExecute() {

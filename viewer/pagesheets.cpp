@@ -33,17 +33,28 @@ void SetUpSheets(QPagedPaintDevice& device) {
                           QPageLayout::Millimeter);
 }
 
+enum class Painted { All, PageRefused, DeviceFailed };
+
 // The painter's origin is the top left corner inside the margins, in the device's own resolution.
-bool PaintSheets(QPainter& painter, QPagedPaintDevice& device, const QList<QImage>& pictures) {
+Painted PaintSheets(QPainter& painter, QPagedPaintDevice& device, int count,
+                    const PageSheets::PageSource& pages) {
     const double dotsX = device.logicalDpiX() / PictureDpi;
     const double dotsY = device.logicalDpiY() / PictureDpi;
-    for (qsizetype i = 0; i < pictures.size(); ++i) {
-        if (i > 0 && !device.newPage()) return false;
-        const QImage& picture = pictures[i];
+    for (int i = 0; i < count; ++i) {
+        QImage picture;
+        if (!pages(i, picture)) return Painted::PageRefused;
+        if (i > 0 && !device.newPage()) return Painted::DeviceFailed;
         painter.drawImage(QRectF(PictureLeft * dotsX, 0.0, picture.width() * dotsX, picture.height() * dotsY),
                           picture);
     }
-    return true;
+    return Painted::All;
+}
+
+PageSheets::PageSource ListSource(const QList<QImage>& pictures) {
+    return [&pictures](int index, QImage& picture) {
+        picture = pictures[index];
+        return true;
+    };
 }
 
 } // namespace
@@ -51,35 +62,57 @@ bool PaintSheets(QPainter& painter, QPagedPaintDevice& device, const QList<QImag
 namespace PageSheets {
 
 void WritePdf(const QString& path, const QList<QImage>& pictures) {
-    if (pictures.isEmpty()) return;
+    WritePdf(path, int(pictures.size()), ListSource(pictures));
+}
+
+bool WritePdf(const QString& path, int count, const PageSource& pages) {
+    if (count <= 0) return true;
     const QString shown = QDir::toNativeSeparators(path);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw VrkError(QStringLiteral("Не удаётся создать файл \"%1\".").arg(shown));
-    bool painted = false;
+    Painted painted = Painted::DeviceFailed;
     {
         QPdfWriter writer(&file);
         writer.setCreator(AppTitle);
         SetUpSheets(writer);
         QPainter painter;
-        if (painter.begin(&writer)) painted = PaintSheets(painter, writer, pictures) && painter.end();
+        if (painter.begin(&writer)) {
+            painted = PaintSheets(painter, writer, count, pages);
+            if (!painter.end() && painted == Painted::All) painted = Painted::DeviceFailed;
+        }
     }
-    if (!painted || !file.commit())
+    // The file is left unwritten when a page could not be drawn.
+    if (painted == Painted::PageRefused) return false;
+    if (painted != Painted::All || !file.commit())
         throw VrkError(QStringLiteral("Не удаётся записать файл \"%1\".").arg(shown));
+    return true;
 }
 
 void Print(QPrinter& printer, const QList<QImage>& pictures) {
-    if (pictures.isEmpty()) return;
+    Print(printer, int(pictures.size()), ListSource(pictures));
+}
+
+bool Print(QPrinter& printer, int count, const PageSource& pages) {
+    if (count <= 0) return true;
     SetUpSheets(printer);
     QPainter painter;
-    const bool printed = painter.begin(&printer) && PaintSheets(painter, printer, pictures) && painter.end();
-    if (!printed) {
-        if (painter.isActive()) printer.abort();
+    Painted painted = Painted::DeviceFailed;
+    if (painter.begin(&printer)) {
+        painted = PaintSheets(painter, printer, count, pages);
+        if (painted != Painted::All)
+            printer.abort();
+        else if (!painter.end())
+            painted = Painted::DeviceFailed;
+    }
+    if (painted == Painted::PageRefused) return false;
+    if (painted != Painted::All) {
         const QString name = printer.outputFileName().isEmpty()
                                  ? printer.printerName()
                                  : QDir::toNativeSeparators(printer.outputFileName());
         throw VrkError(QStringLiteral("Не удаётся напечатать на принтере \"%1\".").arg(name));
     }
+    return true;
 }
 
 } // namespace PageSheets

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class QImage;
 class QPrinter;
 
@@ -16,13 +18,19 @@ namespace PageSheets {
 inline constexpr int PictureWidth = 1060;
 inline constexpr int PictureHeight = 765;
 
+// Draws page picture index (0 to count - 1) into picture; false when it cannot, which ends the
+// command with nothing written or printed. Each picture exists only while its sheet is drawn.
+using PageSource = std::function<bool(int index, QImage& picture)>;
+
 // Writes one PDF file whose creator is the program. The file is replaced only once the new one is
 // complete; VrkError, naming the file, when it cannot be written.
 void WritePdf(const QString& path, const QList<QImage>& pictures);
+bool WritePdf(const QString& path, int count, const PageSource& pages);
 
 // Prints on the printer that the print dialog has chosen, with the copies chosen there; the sheets are
 // set to A4 landscape here. Margins the printer cannot print give way to its smallest ones. VrkError,
 // naming the printer, when it cannot print.
 void Print(QPrinter& printer, const QList<QImage>& pictures);
+bool Print(QPrinter& printer, int count, const PageSource& pages);
 
 } // namespace PageSheets

@@ -299,30 +299,20 @@ void TfrmReport::aPageDeleteExecute() {
     RefreshPageList();
 }
 
-bool TfrmReport::RenderAll(QList<QImage>& pictures) {
-    pictures.clear();
-    for (int i = 0; i < File->ReportPageCount(); ++i) {
-        QImage picture;
-        if (!RenderPage(picture, i)) return false;
-        pictures.append(std::move(picture));
-    }
-    return true;
+PageSheets::PageSource TfrmReport::PageSource() {
+    return [this](int index, QImage& picture) { return RenderPage(picture, index); };
 }
 
 void TfrmReport::aPDFExportExecute() {
     if (!File || File->ReportPageCount() == 0) return;
     const QString path = CommonDialogs::SaveFile(this, QString(), PdfFilter, QStringLiteral("*.pdf"));
     if (path.isEmpty()) return;
-    QList<QImage> pictures;
-    if (!RenderAll(pictures)) return;
-    PageSheets::WritePdf(path, pictures);
+    PageSheets::WritePdf(path, File->ReportPageCount(), PageSource());
 }
 
 void TfrmReport::aPrintExecute() {
     if (!File || File->ReportPageCount() == 0) return;
     QPrinter printer(QPrinter::HighResolution);
     if (!CommonDialogs::Print(this, printer)) return;
-    QList<QImage> pictures;
-    if (!RenderAll(pictures)) return;
-    PageSheets::Print(printer, pictures);
+    PageSheets::Print(printer, File->ReportPageCount(), PageSource());
 }

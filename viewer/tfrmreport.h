@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pagesheets.h"
+
 #include <QFont>
 #include <QList>
 #include <QString>
@@ -67,6 +69,6 @@ public:
 private:
     QToolButton* AddButton(const char* name, QAction* action);
     void DrawHeader(QPainter& canvas, int index);
-    // Every page's picture, rendered once; false when a page could not be rendered.
-    bool RenderAll(QList<QImage>& pictures);
+    // The pages' pictures for the sheets, each rendered once, when its sheet is drawn.
+    PageSheets::PageSource PageSource();
 };

@@ -2,6 +2,7 @@
 // report page's chart picture of 1060 × 665, and drawing it again after a zoom to a tenth of the
 // day, off screen and on screen. Each figure is printed against its bar.
 
+#include "benchtiming.h"
 #include "tscope.h"
 
 #include <qcustomplot.h>
@@ -37,17 +38,6 @@ std::vector<int32_t> channelSamples(int channel) {
     return samples;
 }
 
-double bestOf(const std::function<void()>& run) {
-    double best = 1e300;
-    for (int i = 0; i < Runs; ++i) {
-        const auto begin = std::chrono::steady_clock::now();
-        run();
-        const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - begin;
-        best = std::min(best, spent.count());
-    }
-    return best;
-}
-
 void fill(TScope& scope, const std::vector<std::vector<int32_t>>& data) {
     for (int c = 0; c < Channels; ++c) {
         scope.AddChannel(0x102030 * (c + 1), data[size_t(c)].data(), c % 2 ? 10 : 1, Samples, true, false);
@@ -68,6 +58,7 @@ void print(const char* what, double ms, double bar) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     std::vector<std::vector<int32_t>> data;
     for (int c = 0; c < Channels; ++c)
@@ -76,11 +67,11 @@ int main(int argc, char** argv) {
     TScope page(nullptr);
     fill(page, data);
     QImage picture(Width, Height, QImage::Format_RGB32);
-    const double render = bestOf([&] {
+    const double render = BestMilliseconds(Runs, [&] {
         page.UnzoomAll();
         page.CopyToImage(picture);
     });
-    const double zoomed = bestOf([&] {
+    const double zoomed = BestMilliseconds(Runs, [&] {
         page.ZoomX(Samples * 4 / 10, Samples * 5 / 10);
         page.CopyToImage(picture);
     });
@@ -94,12 +85,13 @@ int main(int argc, char** argv) {
     window.show();
     QApplication::processEvents();
     QCustomPlot* chart = screen.GetControl();
-    const double screenZoom = bestOf([&] {
-                                  screen.ZoomX(Samples * 4 / 10, Samples * 5 / 10);
-                                  chart->replot(QCustomPlot::rpImmediateRefresh);
-                                  screen.UnzoomAll();
-                                  chart->replot(QCustomPlot::rpImmediateRefresh);
-                              }) /
+    const double screenZoom = BestMilliseconds(Runs,
+                                               [&] {
+                                                   screen.ZoomX(Samples * 4 / 10, Samples * 5 / 10);
+                                                   chart->replot(QCustomPlot::rpImmediateRefresh);
+                                                   screen.UnzoomAll();
+                                                   chart->replot(QCustomPlot::rpImmediateRefresh);
+                                               }) /
                               2.0;
 
     std::printf("22 channels x 86 400 samples, %d x %d\n", Width, Height);

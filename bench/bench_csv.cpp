@@ -3,6 +3,7 @@
 // renamed over it), and against a plain write; then the main window's progress report of every line,
 // as a share of that export.
 
+#include "benchtiming.h"
 #include "commondialogs.h"
 #include "tfrmmain.h"
 #include "tfrmtable.h"
@@ -49,17 +50,6 @@ void fillRecording(TVrkFile& file) {
     }
 }
 
-double bestOf(const std::function<void()>& run) {
-    double best = 1e300;
-    for (int i = 0; i < Runs; ++i) {
-        const auto begin = std::chrono::steady_clock::now();
-        run();
-        const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - begin;
-        best = std::min(best, spent.count());
-    }
-    return best;
-}
-
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -82,15 +72,15 @@ int main(int argc, char* argv[]) {
     TfrmTable frame;
     frame.SetFile(file);
 
-    const double csv = bestOf([&] { frame.aCSVExportExecute(); });
+    const double csv = BestMilliseconds(Runs, [&] { frame.aCSVExportExecute(); });
     const qint64 bytes = QFile(csvPath).size();
     const QByteArray same(bytes, 'x');
-    const double safe = bestOf([&] {
+    const double safe = BestMilliseconds(Runs, [&] {
         QSaveFile out(plainPath);
         if (!out.open(QIODevice::WriteOnly) || out.write(same) != bytes || !out.commit())
             std::printf("cannot write %s\n", qPrintable(plainPath));
     });
-    const double plain = bestOf([&] {
+    const double plain = BestMilliseconds(Runs, [&] {
         QFile out(plainPath);
         if (!out.open(QIODevice::WriteOnly) || out.write(same) != bytes)
             std::printf("cannot write %s\n", qPrintable(plainPath));
@@ -109,14 +99,14 @@ int main(int argc, char* argv[]) {
     iniFile.close();
     TfrmMain window(ini);
     const QString text = QStringLiteral("Сохранение...");
-    const double progress = bestOf([&] {
+    const double progress = BestMilliseconds(Runs, [&] {
         for (int k = 0; k < Samples; ++k)
             window.ShowProgress(text, 0, Samples, k);
         window.HideProgress();
     });
     // The same with the window already up: what the reports cost beyond showing and hiding it once.
     window.ShowProgress(text, 0, Samples, 0);
-    const double reports = bestOf([&] {
+    const double reports = BestMilliseconds(Runs, [&] {
         for (int k = 0; k < Samples; ++k)
             window.ShowProgress(text, 0, Samples, k);
     });

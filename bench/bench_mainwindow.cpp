@@ -3,6 +3,7 @@
 // document with no progress shown at all.
 
 #include "benchrecordings.h"
+#include "benchtiming.h"
 #include "commondialogs.h"
 #include "filetree.h"
 #include "tfrmmain.h"
@@ -25,17 +26,6 @@ constexpr int Recordings = 200;
 constexpr int Samples = 18000;
 constexpr int Channels = 22;
 constexpr int Repairs = 50;
-
-double BestSeconds(const std::function<void()>& work, int runs) {
-    double best = 1e30;
-    for (int run = 0; run < runs; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        best = std::min(best, double(timer.nsecsElapsed()) / 1e9);
-    }
-    return best;
-}
 
 } // namespace
 
@@ -65,24 +55,20 @@ int main(int argc, char* argv[]) {
 
     // The document alone, with no progress window to report to.
     ProgressSink* sink = Progress::Install(nullptr);
-    const double alone = BestSeconds(
-        [&] {
-            TVrkDoc doc;
-            doc.LoadFromFile(path);
-        },
-        3);
+    const double alone = 1e-3 * BestMilliseconds(3, [&] {
+                             TVrkDoc doc;
+                             doc.LoadFromFile(path);
+                         });
     Progress::Install(sink);
 
     CommonDialogs::SetAnswerer([&](const CommonDialogs::Request&) {
         return CommonDialogs::Answer{true, {path}, 0};
     });
     QAction* open = window->findChild<QAction*>(QStringLiteral("aOpenDoc"));
-    const double throughWindow = BestSeconds(
-        [&] {
-            open->trigger();
-            QCoreApplication::processEvents();
-        },
-        3);
+    const double throughWindow = 1e-3 * BestMilliseconds(3, [&] {
+                                     open->trigger();
+                                     QCoreApplication::processEvents();
+                                 });
     const int nodes = window->tvFiles->topLevelItemCount();
     delete window;
 

@@ -5,6 +5,8 @@
 // Those two cost the same on any archive: what they take is the window system's and the chart
 // control's making of their pictures' memory.
 
+#include "benchrecordings.h"
+#include "benchtiming.h"
 #include "tfrmmain.h"
 #include "tfrmrunout.h"
 #include "tscope.h"
@@ -30,50 +32,6 @@ constexpr int Repairs = 10;
 constexpr int Runs = 15;
 constexpr double Bar = 1.5;
 
-stcVRKDATE dayOf(int index) {
-    return stcVRKDATE{uint16_t(2017 + index / 360), uint8_t(1 + index / 30 % 12), uint8_t(1 + index % 30)};
-}
-
-void fillArchive(TVrkDoc& doc) {
-    for (int r = 0; r < Recordings; ++r) {
-        auto file = std::make_unique<TVrkFile>(&doc);
-        file->Kind = KindPack40;
-        file->Date = dayOf(r);
-        file->Times.resize(Samples);
-        for (int i = 0; i < Samples; ++i)
-            file->Times[size_t(i)] = stcVRKTIME{uint8_t(8 + i / 3600), uint8_t(i / 60 % 60), uint8_t(i % 60)};
-        auto depth = std::make_unique<TVrkChannel>(file.get());
-        depth->Id = 0;
-        depth->Scale = 10;
-        depth->Samples.resize(Samples);
-        const int half = Samples / 2;
-        for (int i = 0; i < Samples; ++i) {
-            const int64_t along = i < half ? i : Samples - 1 - i;
-            depth->Samples[size_t(i)] = int32_t(along * Bottom / (half - 1));
-        }
-        file->Channels.push_back(std::move(depth));
-        doc.Files.push_back(std::move(file));
-    }
-    for (int k = 0; k < Repairs; ++k) {
-        auto repair = std::make_unique<TVrkRepair>(&doc);
-        repair->Date = dayOf(k * Recordings / Repairs + Recordings / Repairs / 2);
-        repair->Start = 100 + 250 * k;
-        repair->Stop = repair->Start + 5;
-        doc.Repairs.push_back(std::move(repair));
-    }
-}
-
-double bestOf(const std::function<void()>& run) {
-    double best = 1e300;
-    for (int i = 0; i < Runs; ++i) {
-        const auto begin = std::chrono::steady_clock::now();
-        run();
-        const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - begin;
-        best = std::min(best, spent.count());
-    }
-    return best;
-}
-
 // The main window with its settings in a folder of its own and no start dialog, once its first
 // archive exists.
 std::unique_ptr<TfrmMain> openMainWindow(const QString& folder) {
@@ -91,6 +49,7 @@ std::unique_ptr<TfrmMain> openMainWindow(const QString& folder) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir folder;
     const std::unique_ptr<TfrmMain> main = openMainWindow(folder.path());
@@ -98,23 +57,23 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the main window made no archive\n");
         return 1;
     }
-    fillArchive(*main->Doc);
+    FillWearArchive(*main->Doc, Recordings, Samples, Bottom, Repairs);
     const stcVRKDATE today{9999, 12, 31};
 
     std::vector<int32_t> hist;
-    const double wear = bestOf([&] { main->Doc->BuildWear(hist, today); });
+    const double wear = BestMilliseconds(Runs, [&] { main->Doc->BuildWear(hist, today); });
 
     size_t metres = 0;
-    const double built = bestOf([&] {
+    const double built = BestMilliseconds(Runs, [&] {
         TfrmRunout window;
         metres = size_t(window.Scope->GetChannel(0)->dataCount());
     });
-    const double drawn = bestOf([&] {
+    const double drawn = BestMilliseconds(Runs, [&] {
         TfrmRunout window;
         window.Scope->GetControl()->resize(window.size());
         window.Scope->GetControl()->replot(QCustomPlot::rpImmediateRefresh);
     });
-    const double shown = bestOf([&] {
+    const double shown = BestMilliseconds(Runs, [&] {
         TfrmRunout window;
         bool painted = false;
         QObject::connect(window.Scope->GetControl(), &QCustomPlot::afterReplot,

@@ -3,6 +3,7 @@
 // report frame each building a chart of the whole recording, the report's last page rendered, and the
 // progress window shown meanwhile. Printed against the bar, with the share of each frame.
 
+#include "benchtiming.h"
 #include "filetree.h"
 #include "tfrmgeneral.h"
 #include "tfrmgraph.h"
@@ -64,20 +65,8 @@ void fillRecording(TVrkFile& file) {
     }
 }
 
-double bestOf(const std::function<void()>& run, const std::function<void()>& after = {}) {
-    double best = 1e300;
-    for (int i = 0; i < Runs; ++i) {
-        const auto begin = std::chrono::steady_clock::now();
-        run();
-        const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - begin;
-        best = std::min(best, spent.count());
-        if (after) after();
-    }
-    return best;
-}
-
 template <typename Frame> double frameTime(TVrkFile* file) {
-    return bestOf([file] {
+    return BestMilliseconds(Runs, [file] {
         Frame frame;
         frame.SetFile(file);
     });
@@ -106,7 +95,8 @@ int main(int argc, char* argv[]) {
     window.tvFiles->setCurrentItem(window.tvFiles->topLevelItem(0));
     QAction* showFile = window.findChild<QAction*>(QStringLiteral("aShowFile"));
 
-    const double open = bestOf(
+    const double open = BestMilliseconds(
+        Runs,
         [&] {
             showFile->trigger();
             QApplication::processEvents();

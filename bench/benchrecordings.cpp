@@ -1,5 +1,7 @@
 #include "benchrecordings.h"
 
+#include "tvrkdoc.h"
+
 #include <QString>
 
 #include <cmath>
@@ -62,4 +64,42 @@ std::unique_ptr<TVrkFile> MakeBenchRecording(TVrkDoc* doc, int index, int sample
         file->Channels.push_back(std::move(channel));
     }
     return file;
+}
+
+namespace {
+
+stcVRKDATE dayOf(int index) {
+    // Thirty days to a month is enough to keep the dates apart and in order.
+    return stcVRKDATE{uint16_t(2017 + index / 360), uint8_t(1 + index / 30 % 12), uint8_t(1 + index % 30)};
+}
+
+} // namespace
+
+void FillWearArchive(TVrkDoc& doc, int recordings, int samples, int32_t bottom, int repairs) {
+    for (int r = 0; r < recordings; ++r) {
+        auto file = std::make_unique<TVrkFile>(&doc);
+        file->Kind = KindPack40;
+        file->Date = dayOf(r);
+        file->Times.resize(size_t(samples));
+        for (int i = 0; i < samples; ++i)
+            file->Times[size_t(i)] = stcVRKTIME{uint8_t(8 + i / 3600), uint8_t(i / 60 % 60), uint8_t(i % 60)};
+        auto depth = std::make_unique<TVrkChannel>(file.get());
+        depth->Id = 0;
+        depth->Scale = 10;
+        depth->Samples.resize(size_t(samples));
+        const int half = samples / 2;
+        for (int i = 0; i < samples; ++i) {
+            const int64_t along = i < half ? i : samples - 1 - i;
+            depth->Samples[size_t(i)] = int32_t(along * bottom / (half - 1));
+        }
+        file->Channels.push_back(std::move(depth));
+        doc.Files.push_back(std::move(file));
+    }
+    for (int k = 0; k < repairs; ++k) {
+        auto repair = std::make_unique<TVrkRepair>(&doc);
+        repair->Date = dayOf(k * recordings / repairs + recordings / repairs / 2);
+        repair->Start = 100 + 250 * k;
+        repair->Stop = repair->Start + 5;
+        doc.Repairs.push_back(std::move(repair));
+    }
 }

@@ -10,3 +10,7 @@ class TVrkDoc;
 // out again at one sample a second, the depth going down and up, the speed following it, the
 // pressures, load and flow drifting slowly with a little noise. The same index gives the same data.
 std::unique_ptr<TVrkFile> MakeBenchRecording(TVrkDoc* doc, int index, int samples, int channels);
+
+// The archive of the wear benchmarks: recordings of the older recorder, one a day, each running down
+// to bottom (raw depth at scale 10) and back in samples samples, and repairs spread over the days.
+void FillWearArchive(TVrkDoc& doc, int recordings, int samples, int32_t bottom, int repairs);

@@ -1,5 +1,6 @@
 #include "tfrmgraph.h"
 
+#include "captionbutton.h"
 #include "messagebox.h"
 #include "recordingchart.h"
 #include "tfrmchannelslist.h"
@@ -68,9 +69,10 @@ TfrmGraph::TfrmGraph(QWidget* owner) : QWidget(owner) {
     ToolBar->setMovable(false);
     ToolBar->setFloatable(false);
     ToolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    tbtnAddToReport = AddButton("tbtnAddToReport", aAddToReport);
+    tbtnAddToReport = AddCaptionButton(ToolBar, "tbtnAddToReport", aAddToReport, ButtonWidth, ButtonHeight);
     ToolBar->addSeparator();
-    tbtnChannelsListShow = AddButton("tbtnChannelsListShow", aChannelsListShow);
+    tbtnChannelsListShow =
+        AddCaptionButton(ToolBar, "tbtnChannelsListShow", aChannelsListShow, ButtonWidth, ButtonHeight);
     ToolBar->addSeparator();
     ToolBar->setGeometry(0, 0, width(), ToolBarHeight);
 
@@ -83,19 +85,6 @@ TfrmGraph::TfrmGraph(QWidget* owner) : QWidget(owner) {
 
 TfrmGraph::~TfrmGraph() {
     delete Scope;
-}
-
-QToolButton* TfrmGraph::AddButton(const char* name, QAction* action) {
-    auto* button = new QToolButton(ToolBar);
-    button->setObjectName(QLatin1String(name));
-    button->setDefaultAction(action);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    button->setAutoRaise(true);
-    // The caption shows whole in any font: the button grows beyond its width when it must.
-    button->setMinimumWidth(ButtonWidth);
-    button->setFixedHeight(ButtonHeight);
-    ToolBar->addWidget(button);
-    return button;
 }
 
 void TfrmGraph::SetFile(TVrkFile* file) {

@@ -50,5 +50,4 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QToolButton* AddButton(const char* name, QAction* action);
 };

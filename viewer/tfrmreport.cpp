@@ -1,5 +1,6 @@
 #include "tfrmreport.h"
 
+#include "captionbutton.h"
 #include "commondialogs.h"
 #include "cp1251.h"
 #include "messagebox.h"
@@ -96,11 +97,11 @@ TfrmReport::TfrmReport(QWidget* owner) : QWidget(owner) {
     ToolBar1->setMovable(false);
     ToolBar1->setFloatable(false);
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    tbtnPDFExport = AddButton("tbtnPDFExport", aPDFExport);
+    tbtnPDFExport = AddCaptionButton(ToolBar1, "tbtnPDFExport", aPDFExport, ButtonWidth, ButtonHeight);
     ToolBar1->addSeparator();
-    tbtnPageDelete = AddButton("tbtnPageDelete", aPageDelete);
+    tbtnPageDelete = AddCaptionButton(ToolBar1, "tbtnPageDelete", aPageDelete, ButtonWidth, ButtonHeight);
     ToolBar1->addSeparator();
-    ToolButton1 = AddButton("ToolButton1", aPrint);
+    ToolButton1 = AddCaptionButton(ToolBar1, "ToolButton1", aPrint, ButtonWidth, ButtonHeight);
 
     pTop = new QWidget(ToolBar1);
     pTop->setObjectName(QStringLiteral("pTop"));
@@ -156,19 +157,6 @@ TfrmReport::TfrmReport(QWidget* owner) : QWidget(owner) {
 
 TfrmReport::~TfrmReport() {
     delete PageScope;
-}
-
-QToolButton* TfrmReport::AddButton(const char* name, QAction* action) {
-    auto* button = new QToolButton(ToolBar1);
-    button->setObjectName(QLatin1String(name));
-    button->setDefaultAction(action);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    button->setAutoRaise(true);
-    // The caption shows whole in any font: the button grows beyond its width when it must.
-    button->setMinimumWidth(ButtonWidth);
-    button->setFixedHeight(ButtonHeight);
-    ToolBar1->addWidget(button);
-    return button;
 }
 
 void TfrmReport::SetFile(TVrkFile* file) {

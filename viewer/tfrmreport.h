@@ -67,7 +67,6 @@ public:
     QAction* aPageShow;
 
 private:
-    QToolButton* AddButton(const char* name, QAction* action);
     void DrawHeader(QPainter& canvas, int index);
     // The pages' pictures for the sheets, each rendered once, when its sheet is drawn.
     PageSheets::PageSource PageSource();

@@ -1,5 +1,6 @@
 #include "tfrmrunout.h"
 
+#include "captionbutton.h"
 #include "commondialogs.h"
 #include "cp1251.h"
 #include "dialogstyle.h"
@@ -226,13 +227,8 @@ void TfrmRunout::BuildToolBar() {
     ToolBar->setFloatable(false);
     ToolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     const auto addButton = [this](QAction* action, const char* name) {
-        auto* button = new QToolButton(ToolBar);
-        button->setObjectName(QString::fromLatin1(name));
-        button->setDefaultAction(action);
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        button->setAutoRaise(true);
-        button->setFixedSize(ButtonWidth, ButtonHeight);
-        return std::pair{button, ToolBar->addWidget(button)};
+        QToolButton* button = AddCaptionButton(ToolBar, name, action, ButtonWidth, ButtonHeight);
+        return std::pair{button, ToolBar->actions().last()};
     };
     addButton(aPDFExport, "tbtnPDFExport");
     ToolBar->addSeparator();

@@ -1,5 +1,6 @@
 #include "tfrmtable.h"
 
+#include "captionbutton.h"
 #include "commondialogs.h"
 #include "cp1251.h"
 #include "progress.h"
@@ -236,15 +237,7 @@ TfrmTable::TfrmTable(QWidget* owner) : QWidget(owner) {
     ToolBar->setMovable(false);
     ToolBar->setFloatable(false);
     ToolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    tbtnPDFExport = new QToolButton(ToolBar);
-    tbtnPDFExport->setObjectName(QStringLiteral("tbtnPDFExport"));
-    tbtnPDFExport->setDefaultAction(aCSVExport);
-    tbtnPDFExport->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    tbtnPDFExport->setAutoRaise(true);
-    // The caption must show whole whatever the font: the button grows beyond its width when needed.
-    tbtnPDFExport->setMinimumWidth(87);
-    tbtnPDFExport->setFixedHeight(21);
-    ToolBar->addWidget(tbtnPDFExport);
+    tbtnPDFExport = AddCaptionButton(ToolBar, "tbtnPDFExport", aCSVExport, 87, 21);
     ToolBar->addSeparator();
     layout->addWidget(ToolBar);
 

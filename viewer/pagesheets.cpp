@@ -4,6 +4,8 @@
 #include "vrkerror.h"
 
 #include <QDir>
+#include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPageLayout>
 #include <QPainter>
@@ -17,6 +19,7 @@ namespace {
 
 constexpr double PictureDpi = 96.0;
 constexpr int PictureLeft = 30;
+constexpr int TextLinePitch = 20;
 const QMarginsF SheetMargins(0.0, 1.0, 1.0, 0.0); // millimetres: left, top, right, bottom
 
 void SetUpSheets(QPagedPaintDevice& device) {
@@ -60,6 +63,33 @@ PageSheets::PageSource ListSource(const QList<QImage>& pictures) {
 } // namespace
 
 namespace PageSheets {
+
+QFont PageFont(int points) {
+    static const bool substituted = [] {
+        QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+        return true;
+    }();
+    Q_UNUSED(substituted);
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(std::max(1, (points * int(PictureDpi) + 36) / 72));
+    return font;
+}
+
+int PageTextWidth(int points, const QString& text) {
+    return QFontMetrics(PageFont(points)).horizontalAdvance(text);
+}
+
+int DrawPageText(QPainter& canvas, int points, const QString& text, int line, int x) {
+    const QFont font = PageFont(points);
+    canvas.setFont(font);
+    const QFontMetrics metrics(font);
+    const int width = metrics.horizontalAdvance(text);
+    const int top = TextLinePitch * line;
+    canvas.fillRect(QRect(x, top, width, metrics.height()), Qt::white);
+    canvas.setPen(Qt::black);
+    canvas.drawText(QPoint(x, top + metrics.ascent()), text);
+    return width;
+}
 
 void WritePdf(const QString& path, const QList<QImage>& pictures) {
     WritePdf(path, int(pictures.size()), ListSource(pictures));

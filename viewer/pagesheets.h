@@ -5,6 +5,9 @@
 
 #include <functional>
 
+class QFont;
+class QPainter;
+
 class QImage;
 class QPrinter;
 
@@ -17,6 +20,16 @@ namespace PageSheets {
 
 inline constexpr int PictureWidth = 1060;
 inline constexpr int PictureHeight = 765;
+
+// The face of the pages' texts: Arial, or Liberation Sans, which has Arial's widths letter for
+// letter, where Arial is missing; points become whole pixels as on a 96 dots per inch screen (10
+// points are 13 pixels), regular.
+QFont PageFont(int points);
+// Draws text on the page picture in PageFont(points), black on a white cell, with its top left corner
+// at (x, 20 × line); returns its width in that face.
+int DrawPageText(QPainter& canvas, int points, const QString& text, int line, int x);
+// The width of text in PageFont(points).
+int PageTextWidth(int points, const QString& text);
 
 // Draws page picture index (0 to count - 1) into picture; false when it cannot, which ends the
 // command with nothing written or printed. Each picture exists only while its sheet is drawn.

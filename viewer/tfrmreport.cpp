@@ -35,30 +35,12 @@ constexpr int ButtonWidth = 101;
 constexpr int ButtonHeight = 21;
 constexpr int ChartTop = 100;
 constexpr int ChartHeight = PageSheets::PictureHeight - ChartTop;
-constexpr int LineHeight = 20;
 constexpr int HeaderPoints = 10;
-// The screen resolution for which the header's point sizes were laid out.
-constexpr int PixelsPerInch = 96;
 constexpr int ImageMargin = 10;
 const QColor ScrollBoxColour = ColorFromTColor(6373413);
 
 const TAppConfig* Settings() {
     return frmMain ? &frmMain->AppConfig : nullptr;
-}
-
-// Arial where it is installed, else Liberation Sans, which has Arial's widths letter for letter, so
-// that the header's texts fall where they fall on Windows.
-QFont HeaderFont(int points, QFont::Weight weight) {
-    static const bool substituted = [] {
-        QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
-        return true;
-    }();
-    Q_UNUSED(substituted);
-    QFont font(QStringLiteral("Arial"));
-    // A point size becomes whole pixels the way Windows rounds it: 10 points are 13 pixels.
-    font.setPixelSize((points * PixelsPerInch + 36) / 72);
-    font.setWeight(weight);
-    return font;
 }
 
 QAction* NewAction(QObject* owner, const char* name, const QString& caption, const QString& hint) {
@@ -211,17 +193,8 @@ void TfrmReport::RenderChart(QImage& picture, const TVrkReportPage& page) {
     PageScope->CopyToImage(picture);
 }
 
-int TfrmReport::DrawText(QPainter& canvas, int size, QFont::Weight weight, const QString& text, int line,
-                         int x) {
-    const QFont font = HeaderFont(size, weight);
-    canvas.setFont(font);
-    const QFontMetrics metrics(font);
-    const int width = metrics.horizontalAdvance(text);
-    const int top = LineHeight * line;
-    canvas.fillRect(QRect(x, top, width, metrics.height()), Qt::white);
-    canvas.setPen(Qt::black);
-    canvas.drawText(QPoint(x, top + metrics.ascent()), text);
-    return width;
+int TfrmReport::DrawText(QPainter& canvas, int size, const QString& text, int line, int x) {
+    return PageSheets::DrawPageText(canvas, size, text, line, x);
 }
 
 bool TfrmReport::RenderPage(QImage& picture, int index) {
@@ -245,14 +218,11 @@ bool TfrmReport::RenderPage(QImage& picture, int index) {
 
 // The texts go in this order so that a value long enough to reach the next column is covered there.
 void TfrmReport::DrawHeader(QPainter& canvas, int index) {
-    const QFont::Weight regular = QFont::Normal;
-    const int title =
-        QFontMetrics(HeaderFont(HeaderPoints, regular)).horizontalAdvance(QStringLiteral("Отчет"));
-    DrawText(canvas, HeaderPoints, regular, QStringLiteral("Отчет"), 1,
-             (PageSheets::PictureWidth - title) / 2);
+    const int title = PageSheets::PageTextWidth(HeaderPoints, QStringLiteral("Отчет"));
+    DrawText(canvas, HeaderPoints, QStringLiteral("Отчет"), 1, (PageSheets::PictureWidth - title) / 2);
     const auto labelled = [&](const QString& label, const QString& value, int line, int x, int gap) {
-        const int w = DrawText(canvas, HeaderPoints, regular, label, line, x);
-        DrawText(canvas, HeaderPoints, regular, value, line, x + w + gap);
+        const int w = DrawText(canvas, HeaderPoints, label, line, x);
+        DrawText(canvas, HeaderPoints, value, line, x + w + gap);
     };
     labelled(QStringLiteral("Мастер:"), File->Master, 2, 5, 5);
     labelled(QStringLiteral("Бригада:"), File->Team, 3, 5, 5);

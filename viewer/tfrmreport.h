@@ -39,7 +39,7 @@ public:
     void RenderChart(QImage& picture, const TVrkReportPage& page);
     // Draws text with its top-left corner at (x, 20 × line) on a white cell in Arial of the given size;
     // returns the text's width in that font.
-    int DrawText(QPainter& canvas, int size, QFont::Weight weight, const QString& text, int line, int x);
+    int DrawText(QPainter& canvas, int size, const QString& text, int line, int x);
     // The picture of page index: the header over the chart, 1060 × 765. False, the picture untouched,
     // for an index that names no page.
     bool RenderPage(QImage& picture, int index);

@@ -58,7 +58,6 @@ constexpr int SetupWearTab = 1;
 constexpr int ChartTop = 60;
 constexpr int ChartHeight = 705;
 constexpr int HeaderFontSize = 10;
-constexpr int LinePitch = 20;
 constexpr int PageDpi = 96;
 
 // Walking the depths of an archive takes about a nanosecond a sample on a present-day machine; only
@@ -120,27 +119,6 @@ int32_t Truncated(double value) {
     if (!(value > std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
     if (!(value < std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
     return int32_t(value);
-}
-
-QFont PageFont() {
-    // Liberation Sans has Arial's widths, so a page laid out for Arial keeps its places without it.
-    static const bool substituted = [] {
-        QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
-        return true;
-    }();
-    Q_UNUSED(substituted);
-    return QFont(QStringLiteral("Arial"));
-}
-
-// A regular face of the page: its size in points of a 96 dots per inch page, as pixels, so that 10
-// points are 13 pixels whatever the device the page ends up on.
-QFont RegularOfSize(QFont font, int points) {
-    font.setPixelSize(std::max(1, (points * PageDpi + 36) / 72));
-    font.setBold(false);
-    font.setItalic(false);
-    font.setUnderline(false);
-    font.setStrikeOut(false);
-    return font;
 }
 
 QImage NewPicture(int width, int height, const QColor& colour) {
@@ -345,14 +323,7 @@ void TfrmRunout::RenderChart(QImage& picture) {
 }
 
 int TfrmRunout::DrawText(QPainter& canvas, int size, const QString& text, int line, int x) {
-    canvas.setFont(RegularOfSize(canvas.font(), size));
-    const QFontMetrics metrics = canvas.fontMetrics();
-    const int width = metrics.horizontalAdvance(text);
-    canvas.setPen(Qt::black);
-    canvas.setBackground(Qt::white);
-    canvas.setBackgroundMode(Qt::OpaqueMode);
-    canvas.drawText(QPoint(x, LinePitch * line + metrics.ascent()), text);
-    return width;
+    return PageSheets::DrawPageText(canvas, size, text, line, x);
 }
 
 bool TfrmRunout::RenderPage(QImage& picture) {
@@ -365,10 +336,9 @@ bool TfrmRunout::RenderPage(QImage& picture) {
         canvas.drawImage(0, ChartTop, chart);
     }
     QPainter canvas(&picture);
-    canvas.setFont(PageFont());
     const auto drawCentred = [this, &canvas](const QString& text, int line) {
-        const QFontMetrics metrics(RegularOfSize(canvas.font(), HeaderFontSize), canvas.device());
-        DrawText(canvas, HeaderFontSize, text, line, CentredX(metrics.horizontalAdvance(text)));
+        DrawText(canvas, HeaderFontSize, text, line,
+                 CentredX(PageSheets::PageTextWidth(HeaderFontSize, text)));
     };
     drawCentred(Title(), 1);
     drawCentred(ReportDate, 2);

@@ -38,7 +38,7 @@ private slots:
 
 namespace {
 
-struct ChannelSpec {
+struct ChannelSetup {
     QString Name;
     QString Unit;
     int32_t Id;
@@ -47,18 +47,18 @@ struct ChannelSpec {
 };
 
 // Fills the rig's recording with channels and one time per sample from 10:00:00 on.
-void fillRecording(LiveRig& rig, const QList<ChannelSpec>& specs) {
-    for (const ChannelSpec& spec : specs) {
+void fillRecording(LiveRig& rig, const QList<ChannelSetup>& setups) {
+    for (const ChannelSetup& setup : setups) {
         auto channel = std::make_unique<TVrkChannel>(rig.File);
-        channel->Name = spec.Name;
-        channel->Unit = spec.Unit;
-        channel->Id = spec.Id;
-        channel->Scale = spec.Scale;
-        channel->Type = spec.Scale == 1 ? 2 : 7;
-        channel->Samples = spec.Samples;
+        channel->Name = setup.Name;
+        channel->Unit = setup.Unit;
+        channel->Id = setup.Id;
+        channel->Scale = setup.Scale;
+        channel->Type = setup.Scale == 1 ? 2 : 7;
+        channel->Samples = setup.Samples;
         rig.File->Channels.push_back(std::move(channel));
     }
-    const size_t samples = specs.isEmpty() ? 0 : specs.first().Samples.size();
+    const size_t samples = setups.isEmpty() ? 0 : setups.first().Samples.size();
     for (size_t s = 0; s < samples; ++s)
         rig.File->Times.push_back({10, 0, uint8_t(s)});
 }
@@ -270,10 +270,10 @@ void TestRecordWindow::chartOfContinuedRecordingStartsWithStoredSamples() {
 
 void TestRecordWindow::manyTickedChannelsLeaveTheChartMostOfTheWidth() {
     LiveRig rig;
-    QList<ChannelSpec> specs;
+    QList<ChannelSetup> setups;
     for (int i = 0; i < 22; ++i)
-        specs.append({QStringLiteral("Канал %1").arg(i), "bar", i, 10, {-12345, 0, 98765}});
-    fillRecording(rig, specs);
+        setups.append({QStringLiteral("Канал %1").arg(i), "bar", i, 10, {-12345, 0, 98765}});
+    fillRecording(rig, setups);
     rig.Open(1);
     TfrmRecord& w = *rig.Window;
     w.PageControl1->setCurrentIndex(1);

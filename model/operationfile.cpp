@@ -5,16 +5,24 @@
 
 #include "channelscale.h"
 #include "cp1251.h"
+#include "filereader.h"
 #include "progress.h"
 #include "vrkdatetime.h"
 #include "vrkerror.h"
-#include "wholefile.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QtEndian>
 
+#include <algorithm>
 #include <bit>
+#include <memory>
+
+// SSE2 is part of every x86-64 processor; elsewhere the plain loops decode alone.
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#include <emmintrin.h>
+#define VRK_OPERATION_SSE2 1
+#endif
 
 namespace {
 
@@ -40,13 +48,96 @@ constexpr qsizetype RecordFixedSize = 12;
 constexpr qsizetype StampTimeOffset = 2;
 constexpr qsizetype StampDateOffset = 6;
 constexpr qsizetype SlotsOffset = 10;
-constexpr uint32_t BlockRecords = 256;
+// A block's records and one channel's values of it stay in the first-level cache while they are
+// worked on; the file is read in pieces of whole blocks of about 256 KiB.
+constexpr uint32_t BlockRecords = 2048;
+constexpr qsizetype PieceBytes = 256 * 1024;
 
 uint32_t readUInt32(const uchar* at) {
     return qFromLittleEndian<uint32_t>(at);
 }
 int32_t readInt32(const uchar* at) {
     return qFromLittleEndian<int32_t>(at);
+}
+
+// Channel j's values of the first count records at `block`, from value slot j, to out[j]; a channel
+// of floating-point values has its scale in floatScales, any other 0.
+void decodePlain(const uchar* block, uint32_t from, uint32_t count, qsizetype stride, uint32_t channelCount,
+                 const int32_t* floatScales, int32_t* const* out) {
+    for (uint32_t j = 0; j < channelCount; ++j) {
+        const uchar* slot = block + SlotsOffset + 4 * qsizetype(j);
+        int32_t* to = out[j];
+        if (const int32_t scale = floatScales[j]) {
+            for (uint32_t t = from; t < count; ++t)
+                to[t] = ScaledSample(std::bit_cast<float>(readUInt32(slot + t * stride)), scale);
+        } else {
+            for (uint32_t t = from; t < count; ++t)
+                to[t] = readInt32(slot + t * stride);
+        }
+    }
+}
+
+#ifdef VRK_OPERATION_SSE2
+// A channel's values lie a record apart, which no compiler turns into vector loads; here four
+// records' values of four slots are loaded at once and turned around in the registers, so that
+// each store writes four values of one channel.
+
+__m128i load(const uchar* at) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+}
+
+void transpose4(const uchar* at, qsizetype stride, __m128i columns[4]) {
+    const __m128i r0 = load(at), r1 = load(at + stride), r2 = load(at + 2 * stride),
+                  r3 = load(at + 3 * stride);
+    const __m128i low01 = _mm_unpacklo_epi32(r0, r1), high01 = _mm_unpackhi_epi32(r0, r1);
+    const __m128i low23 = _mm_unpacklo_epi32(r2, r3), high23 = _mm_unpackhi_epi32(r2, r3);
+    columns[0] = _mm_unpacklo_epi64(low01, low23);
+    columns[1] = _mm_unpackhi_epi64(low01, low23);
+    columns[2] = _mm_unpacklo_epi64(high01, high23);
+    columns[3] = _mm_unpackhi_epi64(high01, high23);
+}
+
+// Four single-precision values times the scale, truncated toward zero, as ScaledSample takes them.
+// The products are exact in double precision. The conversion gives the least 32-bit number for a
+// product below the range, which is what it must give, and also for one above it and for a value
+// that is not a number: those are held at the greatest number first, and not-a-number then becomes 0.
+__m128i scaled4(__m128i bits, int32_t scale) {
+    const __m128 values = _mm_castsi128_ps(bits);
+    const __m128d scales = _mm_set1_pd(double(scale));
+    const __m128d greatest = _mm_set1_pd(2147483647.0);
+    auto convert = [&](__m128d two) {
+        return _mm_cvttpd_epi32(_mm_min_pd(_mm_mul_pd(two, scales), greatest));
+    };
+    const __m128i samples = _mm_unpacklo_epi64(convert(_mm_cvtps_pd(values)),
+                                               convert(_mm_cvtps_pd(_mm_movehl_ps(values, values))));
+    return _mm_andnot_si128(_mm_castps_si128(_mm_cmpunord_ps(values, values)), samples);
+}
+#endif
+
+void decodeSlots(const uchar* block, uint32_t count, qsizetype stride, uint32_t channelCount,
+                 const int32_t* floatScales, int32_t* const* out) {
+    uint32_t t = 0;
+#ifdef VRK_OPERATION_SSE2
+    // Slots are taken four at a time; with a count that is no multiple of four the last four overlap
+    // the ones before, whose values are written twice, the same both times.
+    if (channelCount >= 4) {
+        for (; t + 4 <= count; t += 4) {
+            const uchar* at = block + SlotsOffset + qsizetype(t) * stride;
+            for (uint32_t j = 0; j < channelCount; j += 4) {
+                const uint32_t first = std::min(j, channelCount - 4);
+                __m128i columns[4];
+                transpose4(at + 4 * qsizetype(first), stride, columns);
+                for (uint32_t k = 0; k < 4; ++k) {
+                    const uint32_t channel = first + k;
+                    const int32_t scale = floatScales[channel];
+                    const __m128i values = scale ? scaled4(columns[k], scale) : columns[k];
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out[channel] + t), values);
+                }
+            }
+        }
+    }
+#endif
+    decodePlain(block, t, count, stride, channelCount, floatScales, out);
 }
 
 // A UTF-16LE text of a fixed number of code units, ended by a 0 unit; false when no 0 unit ends it.
@@ -70,15 +161,17 @@ bool readFixedText(const uchar* at, qsizetype units, QString& text) {
 } // namespace
 
 bool TVrkFile::LoadOperationFile(const QString& path) {
-    const QByteArray bytes = ReadWholeFile(path);
+    FileReader reader(path);
     bool result = false;
-    if (bytes.size() >= 4) {
-        const uint32_t signature = readUInt32(reinterpret_cast<const uchar*>(bytes.constData()));
+    if (reader.Size() >= 4) {
+        uchar start[4];
+        reader.Read(start, 4);
+        const uint32_t signature = readUInt32(start);
         for (const OperationSignature& known : Signatures) {
             if (known.Signature != signature) continue;
             Kind = known.Kind;
             try {
-                result = ReadOperationBody(bytes, path);
+                result = ReadOperationBody(reader, path);
             } catch (...) {
                 Progress::Hide();
                 throw;
@@ -91,14 +184,16 @@ bool TVrkFile::LoadOperationFile(const QString& path) {
     return result;
 }
 
-bool TVrkFile::ReadOperationBody(QByteArrayView file, const QString& path) {
+bool TVrkFile::ReadOperationBody(FileReader& file, const QString& path) {
     // Everything is read into local lists first and handed to the recording only when the last
     // record has been read, so that a refused file leaves the recording as it was.
-    if (file.size() < HeaderSize) refuse(path, QStringLiteral("файл короче своего заголовка"));
-    const auto* data = reinterpret_cast<const uchar*>(file.data());
-    const uint32_t channelCount = readUInt32(data + 4);
-    const uint32_t recordSize = readUInt32(data + 8);
-    const uint32_t recordCount = readUInt32(data + 12);
+    if (file.Size() < HeaderSize) refuse(path, QStringLiteral("файл короче своего заголовка"));
+    uchar header[HeaderSize];
+    file.Seek(0);
+    file.Read(header, HeaderSize);
+    const uint32_t channelCount = readUInt32(header + 4);
+    const uint32_t recordSize = readUInt32(header + 8);
+    const uint32_t recordCount = readUInt32(header + 12);
     if (recordCount == 0) return false;
     if (recordSize < RecordFixedSize || (recordSize - RecordFixedSize) % 4 != 0)
         refuse(path, QStringLiteral("недопустимый размер записи (%1 байт)").arg(recordSize));
@@ -109,14 +204,17 @@ bool TVrkFile::ReadOperationBody(QByteArrayView file, const QString& path) {
                          .arg(slotCount));
     // Counted in 64 bits, so that no header, however large its counts, can wrap the sums.
     const int64_t recordsStart = int64_t(HeaderSize) + int64_t(DescriptorSize) * slotCount;
-    if (recordsStart > file.size()) refuse(path, QStringLiteral("таблица каналов обрывается"));
-    if (int64_t(recordCount) > (file.size() - recordsStart) / int64_t(recordSize))
+    if (recordsStart > file.Size()) refuse(path, QStringLiteral("таблица каналов обрывается"));
+    if (int64_t(recordCount) > (file.Size() - recordsStart) / int64_t(recordSize))
         refuse(path, QStringLiteral("записей (%1) больше, чем помещается в файле").arg(recordCount));
 
+    // Only the channels' own descriptors are read; those of the further slots are passed over.
+    std::vector<uchar> descriptors(size_t(DescriptorSize) * channelCount);
+    file.Read(descriptors.data(), qint64(descriptors.size()));
     std::vector<std::unique_ptr<TVrkChannel>> channels;
     channels.reserve(channelCount);
     for (uint32_t j = 0; j < channelCount; ++j) {
-        const uchar* descriptor = data + HeaderSize + DescriptorSize * qsizetype(j);
+        const uchar* descriptor = descriptors.data() + DescriptorSize * qsizetype(j);
         auto channel = std::make_unique<TVrkChannel>(this);
         channel->Id = readInt32(descriptor);
         channel->Type = readInt32(descriptor + 4);
@@ -125,57 +223,72 @@ bool TVrkFile::ReadOperationBody(QByteArrayView file, const QString& path) {
         if (!readFixedText(descriptor + UnitOffset, UnitUnits, channel->Unit))
             refuse(path, QStringLiteral("единица канала %1 не завершена нулём").arg(j + 1));
         channel->Scale = ChannelScale(channel->Type, channel->Id);
-        channel->Samples.resize(recordCount);
+        channel->Samples.reserve(recordCount);
         channels.push_back(std::move(channel));
     }
+    descriptors = {};
 
-    std::vector<stcVRKTIME> times(recordCount);
-    std::vector<stcVRKDATE> dates(recordCount);
-    std::vector<int32_t*> samples(channelCount);
+    std::vector<stcVRKTIME> times;
+    std::vector<stcVRKDATE> dates;
+    times.reserve(recordCount);
+    dates.reserve(recordCount);
     std::vector<int32_t> floatScales(channelCount);
-    for (uint32_t j = 0; j < channelCount; ++j) {
-        samples[j] = channels[j]->Samples.data();
+    for (uint32_t j = 0; j < channelCount; ++j)
         floatScales[j] = channels[j]->Type == FloatChannelType ? channels[j]->Scale : 0;
-    }
 
-    // The records are taken in blocks that stay in the cache: the time stamps of a block first, then
-    // each channel's values of the block in one tight loop.
+    // The records are read in pieces of whole blocks and each block is decoded while it is in the
+    // cache: its time stamps first, then each channel's values of the block in one tight loop. The
+    // arrays are filled a block at a time, so that nothing is written twice.
     const qsizetype stride = qsizetype(recordSize);
-    TTimeStamp previous{-1, -1};
+    const uint32_t pieceRecords =
+        uint32_t(std::max<qsizetype>(1, PieceBytes / stride / BlockRecords) * BlockRecords);
+    const std::unique_ptr<uchar[]> piece(
+        new uchar[size_t(std::min(recordCount, pieceRecords)) * size_t(stride)]);
+    // One spare time takes the fourth byte that the last time's store writes.
+    stcVRKTIME blockTimes[BlockRecords + 1];
+    stcVRKDATE blockDates[BlockRecords];
+    std::vector<int32_t*> out(channelCount);
+    int32_t previousDay = 0;
     stcVRKDATE previousDate;
-    for (uint32_t begin = 0; begin < recordCount; begin += BlockRecords) {
-        const uint32_t count = std::min<uint32_t>(BlockRecords, recordCount - begin);
-        const uchar* block = data + recordsStart + int64_t(begin) * stride;
-        for (uint32_t t = 0; t < count; ++t) {
-            const uchar* record = block + t * stride;
-            const TTimeStamp stamp{readInt32(record + StampTimeOffset), readInt32(record + StampDateOffset)};
-            const size_t r = begin + t;
-            if (!IsValidTimeStamp(stamp))
-                refuse(path, QStringLiteral("недопустимая отметка времени в записи %1 (%2 мс, день %3)")
-                                 .arg(r + 1)
-                                 .arg(stamp.Time)
-                                 .arg(stamp.Date));
-            // Records follow each other within a day; its date is worked out once.
-            if (stamp.Date == previous.Date) {
-                dates[r] = previousDate;
-                times[r] = stcVRKTIME{uint8_t(stamp.Time / 3600000), uint8_t(stamp.Time / 60000 % 60),
-                                      uint8_t(stamp.Time / 1000 % 60)};
-            } else {
-                TimeStampToDateAndTime(dates[r], times[r], stamp);
-                previous = stamp;
-                previousDate = dates[r];
+    file.Seek(recordsStart);
+    for (uint32_t pieceFirst = 0; pieceFirst < recordCount; pieceFirst += pieceRecords) {
+        const uint32_t pieceCount = std::min(pieceRecords, recordCount - pieceFirst);
+        file.Read(piece.get(), qint64(pieceCount) * stride);
+        for (uint32_t blockFirst = 0; blockFirst < pieceCount; blockFirst += BlockRecords) {
+            const uint32_t count = std::min<uint32_t>(BlockRecords, pieceCount - blockFirst);
+            const uchar* block = piece.get() + qsizetype(blockFirst) * stride;
+            for (uint32_t t = 0; t < count; ++t) {
+                const uchar* record = block + t * stride;
+                const TTimeStamp stamp{readInt32(record + StampTimeOffset),
+                                       readInt32(record + StampDateOffset)};
+                if (!IsValidTimeStamp(stamp))
+                    refuse(path, QStringLiteral("недопустимая отметка времени в записи %1 (%2 мс, день %3)")
+                                     .arg(size_t(pieceFirst) + blockFirst + t + 1)
+                                     .arg(stamp.Time)
+                                     .arg(stamp.Date));
+                // Records follow each other within a day; its date is worked out once.
+                if (stamp.Date != previousDay) {
+                    stcVRKTIME unused;
+                    TimeStampToDateAndTime(previousDate, unused, stamp);
+                    previousDay = stamp.Date;
+                }
+                blockDates[t] = previousDate;
+                // The milliseconds lie within the day: unsigned, they divide by constants without a
+                // division. The hour, minute and second go as one store of four bytes, the next
+                // time overwriting the fourth.
+                const uint32_t seconds = uint32_t(stamp.Time) / 1000;
+                const uint32_t minutes = seconds / 60;
+                qToLittleEndian<uint32_t>(minutes / 60 | minutes % 60 << 8 | seconds % 60 << 16,
+                                          reinterpret_cast<uchar*>(blockTimes) + sizeof(stcVRKTIME) * t);
             }
-        }
-        for (uint32_t j = 0; j < channelCount; ++j) {
-            const uchar* slot = block + SlotsOffset + 4 * qsizetype(j);
-            int32_t* out = samples[j] + begin;
-            if (const int32_t scale = floatScales[j]) {
-                for (uint32_t t = 0; t < count; ++t)
-                    out[t] = ScaledSample(std::bit_cast<float>(readUInt32(slot + t * stride)), scale);
-            } else {
-                for (uint32_t t = 0; t < count; ++t)
-                    out[t] = readInt32(slot + t * stride);
+            times.insert(times.end(), blockTimes, blockTimes + count);
+            dates.insert(dates.end(), blockDates, blockDates + count);
+            for (uint32_t j = 0; j < channelCount; ++j) {
+                std::vector<int32_t>& samples = channels[j]->Samples;
+                samples.resize(samples.size() + count);
+                out[j] = samples.data() + samples.size() - count;
             }
+            decodeSlots(block, count, stride, channelCount, floatScales.data(), out.data());
         }
     }
 

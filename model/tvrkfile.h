@@ -5,7 +5,6 @@
 #include "tvrkreportpage.h"
 #include "vrkrecords.h"
 
-#include <QByteArrayView>
 #include <QString>
 
 #include <memory>
@@ -13,6 +12,7 @@
 
 class ByteReader;
 class ByteWriter;
+class FileReader;
 class TVrkDoc;
 
 // One recording of a recorder, or a group of recordings (kind 0xFF) that owns its members and holds
@@ -55,15 +55,16 @@ public:
 
     // Older recorder 51-30.
     bool LoadPackFile(const QString& path);
-    bool ReadRecords40(QByteArrayView file);
-    bool ReadRecords52(QByteArrayView file);
+    // Both read the whole open file from its start.
+    bool ReadRecords40(FileReader& file);
+    bool ReadRecords52(FileReader& file);
     void AddSummedFlow(int32_t id);
     void ParseDateName(const QString& path);
 
     // Newer recorder 51-40.
     bool LoadOperationFile(const QString& path);
     // Raises VrkError, naming path, for a file that breaks the layout or holds an invalid time stamp.
-    bool ReadOperationBody(QByteArrayView file, const QString& path);
+    bool ReadOperationBody(FileReader& file, const QString& path);
     void ParseStampName(const QString& path);
     bool AppendFile(const QString& path);
     bool LoadDatabaseFile(const QString& path);

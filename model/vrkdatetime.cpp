@@ -96,10 +96,6 @@ int CompareDateTime(const stcVRKDATE& dateA, const stcVRKTIME& timeA, const stcV
     return byDate == 1 ? CompareTime(timeA, timeB) : byDate;
 }
 
-bool IsValidTimeStamp(const TTimeStamp& stamp) {
-    return stamp.Time >= 0 && stamp.Time < MSecsPerDay && stamp.Date >= 1;
-}
-
 double MakeDateTime(const TTimeStamp& stamp) {
     if (!IsValidTimeStamp(stamp))
         throw VrkError(

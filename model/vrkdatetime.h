@@ -17,8 +17,15 @@ int CompareTime(const stcVRKTIME& a, const stcVRKTIME& b);
 int CompareDateTime(const stcVRKDATE& dateA, const stcVRKTIME& timeA, const stcVRKDATE& dateB,
                     const stcVRKTIME& timeB);
 
+// The day number of 30 December 1899, day 0 of the date-times.
+constexpr int32_t DateTimeDayDelta = 693594;
+constexpr int32_t MSecsPerDay = 86400000;
+
 // A stamp whose milliseconds lie outside 0 to 86 399 999, or whose day number is below 1, is none.
-bool IsValidTimeStamp(const TTimeStamp& stamp);
+// Inline, since the reader of operation files asks it for every record.
+inline bool IsValidTimeStamp(const TTimeStamp& stamp) {
+    return stamp.Time >= 0 && stamp.Time < MSecsPerDay && stamp.Date >= 1;
+}
 // Raises the conversion error for a stamp that is not valid.
 double MakeDateTime(const TTimeStamp& stamp);
 void TimeStampToDateAndTime(stcVRKDATE& date, stcVRKTIME& time, const TTimeStamp& stamp);
@@ -29,7 +36,3 @@ void DateTimeToTime(double dateTime, stcVRKTIME& time);
 // The day number (1 January 0001 is day 1) of a date of the proleptic Gregorian calendar, and back.
 int64_t DayNumberFromCivil(int64_t year, unsigned month, unsigned day);
 void CivilFromDayNumber(int64_t dayNumber, int64_t& year, unsigned& month, unsigned& day);
-
-// The day number of 30 December 1899, day 0 of the date-times.
-constexpr int32_t DateTimeDayDelta = 693594;
-constexpr int32_t MSecsPerDay = 86400000;

@@ -2,11 +2,15 @@
 #include "operationfixture.h"
 #include "progresslog.h"
 #include "tvrkfile.h"
+#include "vrkdatetime.h"
 #include "vrkerror.h"
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -28,6 +32,37 @@ OperationFixture::File twoChannels(int records, int32_t firstValue = 0) {
                                 OperationFixture::Day9August2017,
                                 {double(firstValue + r), 0.5 * r}});
     return file;
+}
+
+// A single-precision value of the kinds a floating-point slot may hold, for a channel of the scale:
+// everyday readings, the halves of a step of the scale and their neighbours, the edges of the 32-bit
+// range, and any bit pattern at all (not-a-number and the infinities among them).
+uint32_t floatSlot(QRandomGenerator& random, int32_t scale) {
+    const float limit = 2147483648.0f / float(scale);
+    switch (random.bounded(6)) {
+    case 0:
+        return std::bit_cast<uint32_t>(float(random.generateDouble() * 2000 - 1000));
+    case 1: {
+        const float step = float(int(random.bounded(20001)) - 10000) / float(scale);
+        return std::bit_cast<uint32_t>(step) + uint32_t(int(random.bounded(3)) - 1);
+    }
+    case 2:
+        return std::bit_cast<uint32_t>(random.bounded(2) ? limit : -limit) +
+               uint32_t(int(random.bounded(5)) - 2);
+    case 3: {
+        const float specials[] = {0.0f,
+                                  -0.0f,
+                                  std::numeric_limits<float>::infinity(),
+                                  -std::numeric_limits<float>::infinity(),
+                                  std::numeric_limits<float>::quiet_NaN(),
+                                  std::numeric_limits<float>::denorm_min(),
+                                  3.0e38f,
+                                  -3.0e38f};
+        return std::bit_cast<uint32_t>(specials[random.bounded(8)]);
+    }
+    default:
+        return random.generate();
+    }
 }
 
 } // namespace
@@ -56,6 +91,8 @@ private slots:
     void signatures();
     void scaleRule_data();
     void scaleRule();
+    void decodesLikeAPlainWalk_data();
+    void decodesLikeAPlainWalk();
     void slotsBeyondChannels();
     void recordsAfterDescriptors();
     void longestNameAndUnit();
@@ -170,6 +207,82 @@ void TestOperationFile::scaleRule() {
     QCOMPARE(file.Channels[0]->Scale, scale);
     QTEST(file.Channels[0]->Samples[0], "sample");
     QCOMPARE(ChannelScale(type, id), scale);
+}
+
+void TestOperationFile::decodesLikeAPlainWalk_data() {
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<int>("slotCount");
+    QTest::addColumn<int>("records");
+    QTest::addColumn<quint32>("seed");
+    // Files of several pieces, with channel counts below four, of four, and of no multiple of four,
+    // and record counts of no round size, so that every way through the decoder meets its edges.
+    QTest::newRow("one channel") << 1 << 1 << 40001 << 1u;
+    QTest::newRow("three channels, five slotCount") << 3 << 5 << 9001 << 2u;
+    QTest::newRow("four channels") << 4 << 4 << 12003 << 3u;
+    QTest::newRow("five channels") << 5 << 5 << 9999 << 4u;
+    QTest::newRow("22 channels") << 22 << 22 << 5001 << 5u;
+    QTest::newRow("33 channels, 40 slotCount") << 33 << 40 << 2503 << 6u;
+    QTest::newRow("three records") << 22 << 22 << 3 << 7u;
+}
+
+void TestOperationFile::decodesLikeAPlainWalk() {
+    QFETCH(int, channels);
+    QFETCH(int, slotCount);
+    QFETCH(int, records);
+    QFETCH(quint32, seed);
+    QRandomGenerator random(seed);
+    OperationFixture::File source;
+    source.Slots = uint32_t(slotCount);
+    const int32_t types[] = {7, 7, 7, 4, 0, 1, 6, -3};
+    for (int j = 0; j < channels; ++j)
+        source.Channels.push_back(
+            {int32_t(random.bounded(8)), types[random.bounded(8)], QStringLiteral("Канал"), {}});
+    source.Records.resize(size_t(records));
+    QByteArray bytes = OperationFixture::file(source);
+    const qsizetype recordSize = 12 + 4 * qsizetype(slotCount);
+    const qsizetype first = OperationFixture::recordsOffset(uint32_t(slotCount));
+    // The day changes now and then, and the milliseconds go anywhere within the day.
+    int32_t day = 1 + int32_t(random.bounded(3000000));
+    for (int r = 0; r < records; ++r) {
+        const qsizetype at = first + recordSize * r;
+        if (random.bounded(500) == 0) day += 1 + int32_t(random.bounded(400));
+        OperationFixture::patchUInt32(bytes, at + 2, random.bounded(uint32_t(MSecsPerDay)));
+        OperationFixture::patchUInt32(bytes, at + 6, uint32_t(day));
+        for (int j = 0; j < slotCount; ++j) {
+            const bool isFloat = j < channels && source.Channels[size_t(j)].Type == 7;
+            const int32_t scale = j < channels ? ChannelScale(7, source.Channels[size_t(j)].Id) : 1;
+            OperationFixture::patchUInt32(bytes, at + 10 + 4 * j,
+                                          isFloat ? floatSlot(random, scale) : random.generate());
+        }
+    }
+
+    TVrkFile file(nullptr);
+    QVERIFY(file.LoadOperationFile(writeFile(StampName, bytes)));
+    QCOMPARE(file.ChannelCount(), channels);
+    QCOMPARE(file.SampleCount(), records);
+    QCOMPARE(file.Dates.size(), size_t(records));
+    for (int r = 0; r < records; ++r) {
+        const auto* record = reinterpret_cast<const uchar*>(bytes.constData()) + first + recordSize * r;
+        stcVRKDATE date;
+        stcVRKTIME time;
+        TimeStampToDateAndTime(
+            date, time, {qFromLittleEndian<int32_t>(record + 2), qFromLittleEndian<int32_t>(record + 6)});
+        QVERIFY(CompareTime(file.Times[size_t(r)], time) == 1);
+        QVERIFY(CompareDate(file.Dates[size_t(r)], date) == 1);
+        for (int j = 0; j < channels; ++j) {
+            const TVrkChannel& channel = *file.Channels[size_t(j)];
+            const uint32_t raw = qFromLittleEndian<uint32_t>(record + 10 + 4 * j);
+            const int32_t expected =
+                channel.Type == 7 ? ScaledSample(std::bit_cast<float>(raw), channel.Scale) : int32_t(raw);
+            if (channel.Samples[size_t(r)] != expected)
+                QFAIL(qPrintable(QStringLiteral("record %1, channel %2: %3, not %4 (slot %5)")
+                                     .arg(r)
+                                     .arg(j)
+                                     .arg(channel.Samples[size_t(r)])
+                                     .arg(expected)
+                                     .arg(raw, 8, 16, QLatin1Char('0'))));
+        }
+    }
 }
 
 void TestOperationFile::slotsBeyondChannels() {

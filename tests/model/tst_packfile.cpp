@@ -3,8 +3,10 @@
 #include "packfixture.h"
 #include "progresslog.h"
 #include "tvrkfile.h"
+#include "vrkdatetime.h"
 #include "vrkerror.h"
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -22,6 +24,52 @@ Record record(uint8_t marker, uint8_t hour, uint8_t minute, uint8_t second, int3
     for (size_t id = 0; id < r.Values.size(); ++id)
         r.Values[id] = base + int32_t(id);
     return r;
+}
+
+// What a file decodes to, walked record by record straight from the byte layouts: the channels by
+// id, the times, and the positions of the opening's progress reports.
+struct Walked {
+    std::vector<std::vector<int32_t>> Channels;
+    std::vector<stcVRKTIME> Times;
+    std::vector<int> Positions;
+};
+
+Walked walk(const QByteArray& bytes, Layout layout) {
+    const bool wide = layout == Layout::Records52;
+    const qsizetype size = wide ? 52 : 40;
+    const uint8_t marker = wide ? 0xBB : 0xAA;
+    Walked walked;
+    walked.Channels.resize(wide ? 22 : 16);
+    for (qsizetype i = 0; i < bytes.size() / size; ++i) {
+        const auto* r = reinterpret_cast<const uchar*>(bytes.constData()) + i * size;
+        if (r[0] != marker) continue;
+        if (i % 100 == 0) walked.Positions.push_back(int(i));
+        walked.Times.push_back(stcVRKTIME{r[1], r[2], r[3]});
+        auto int32At = [&](int at) {
+            return int32_t(uint32_t(r[at]) << 24 | uint32_t(r[at + 1]) << 16 | uint32_t(r[at + 2]) << 8 |
+                           r[at + 3]);
+        };
+        auto int16At = [&](int at) { return int32_t(int16_t(uint16_t(r[at] << 8 | r[at + 1]))); };
+        walked.Channels[0].push_back(int32At(4));
+        walked.Channels[1].push_back(int32At(8));
+        if (wide) {
+            walked.Channels[18].push_back(int32At(12));
+            walked.Channels[19].push_back(int32At(16));
+        }
+        for (int k = 0; k < (wide ? 16 : 14); ++k)
+            walked.Channels[size_t(2 + k)].push_back(int16At((wide ? 20 : 12) + 2 * k));
+    }
+    if (wide) {
+        for (int flow : {18, 19}) {
+            uint32_t sum = 0;
+            for (const int32_t a : walked.Channels[size_t(flow)]) {
+                const int32_t product = int32_t(uint32_t(a) * 1000u);
+                sum += uint32_t(product / 60 / 10);
+                walked.Channels[size_t(flow + 2)].push_back(int32_t(sum));
+            }
+        }
+    }
+    return walked;
 }
 
 } // namespace
@@ -52,6 +100,8 @@ private slots:
     void bigEndianValues();
     void skippedRecordsAndProgress();
     void progressSteps();
+    void decodesLikeAPlainWalk_data();
+    void decodesLikeAPlainWalk();
     void summedFlow_data();
     void summedFlow();
     void summedFlowOtherIds();
@@ -204,6 +254,66 @@ void TestPackFile::progressSteps() {
     QCOMPARE(texts, (std::vector<QString>{opening, opening, flow1, flow1, flow1, flow2, flow2, flow2}));
     QCOMPARE(positions, (std::vector<int>{0, 200, 0, 100, 200, 0, 100, 200}));
     QCOMPARE(progress.Hides(), 1);
+}
+
+void TestPackFile::decodesLikeAPlainWalk_data() {
+    QTest::addColumn<bool>("wide");
+    QTest::addColumn<int>("records");
+    QTest::addColumn<int>("skippedPercent");
+    QTest::addColumn<quint32>("seed");
+    // Files of several pieces and blocks, with record counts of no round size, so that every way
+    // through the decoder meets its edges: whole groups of records, the records left over, and
+    // skipped ones anywhere, in long runs and at progress positions.
+    QTest::newRow("40-byte records, all used") << false << 13001 << 0 << 1u;
+    QTest::newRow("40-byte records, some skipped") << false << 12995 << 3 << 2u;
+    QTest::newRow("52-byte records, all used") << true << 11003 << 0 << 3u;
+    QTest::newRow("52-byte records, some skipped") << true << 10997 << 3 << 4u;
+    QTest::newRow("52-byte records, most skipped") << true << 3001 << 90 << 5u;
+    QTest::newRow("seven 52-byte records") << true << 7 << 0 << 6u;
+}
+
+void TestPackFile::decodesLikeAPlainWalk() {
+    QFETCH(bool, wide);
+    QFETCH(int, records);
+    QFETCH(int, skippedPercent);
+    QFETCH(quint32, seed);
+    const Layout layout = wide ? Layout::Records52 : Layout::Records40;
+    const qsizetype size = wide ? 52 : 40;
+    const char marker = char(wide ? 0xBB : 0xAA);
+    QRandomGenerator random(seed);
+    QByteArray bytes(size * records + 17, Qt::Uninitialized);
+    random.fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
+    for (qsizetype i = 0; i < records; ++i) {
+        char& first = bytes[i * size];
+        first = i == 0 || int(random.bounded(100)) >= skippedPercent ? marker : char(random.bounded(256));
+        if (i > 0 && first == marker && skippedPercent > 0 && random.bounded(100) == 0) first = 0;
+    }
+    // The extremes of both widths, and a run of skipped records longer than any block.
+    const char* const extremes[3] = {"\x80\x00", "\x7F\xFF", "\xFF\xFF"};
+    for (int k = 0; k < 3 && k + 1 < records; ++k)
+        for (qsizetype at = 4; at < size; at += 2)
+            bytes.replace(size * (k + 1) + at, 2, extremes[k], 2);
+    if (skippedPercent > 0 && records > 6000)
+        for (qsizetype i = 2500; i < 5600; ++i)
+            bytes[i * size] = '\0';
+
+    ProgressLog progress;
+    TVrkFile file(nullptr);
+    QVERIFY(load(file, QStringLiteral("010117AA.000"), bytes));
+    const Walked walked = walk(bytes, layout);
+    QCOMPARE(file.ChannelCount(), int(walked.Channels.size()));
+    for (size_t c = 0; c < walked.Channels.size(); ++c) {
+        QCOMPARE(file.Channels[c]->Id, int(c));
+        QVERIFY2(file.Channels[c]->Samples == walked.Channels[c],
+                 qPrintable(QStringLiteral("channel %1").arg(c)));
+    }
+    QCOMPARE(file.Times.size(), walked.Times.size());
+    for (size_t k = 0; k < walked.Times.size(); ++k)
+        QVERIFY(CompareTime(file.Times[k], walked.Times[k]) == 1);
+    std::vector<int> positions;
+    for (const ProgressReport& report : progress.Of(QStringLiteral("Открытие файла: 010117AA.000")))
+        positions.push_back(report.Position);
+    QCOMPARE(positions, walked.Positions);
 }
 
 void TestPackFile::summedFlow_data() {

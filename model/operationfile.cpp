@@ -15,8 +15,11 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <cstring>
 #include <memory>
+#include <utility>
 
 // SSE2 is part of every x86-64 processor; elsewhere the plain loops decode alone.
 #if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
@@ -52,12 +55,110 @@ constexpr qsizetype SlotsOffset = 10;
 // worked on; the file is read in pieces of whole blocks of about 256 KiB.
 constexpr uint32_t BlockRecords = 2048;
 constexpr qsizetype PieceBytes = 256 * 1024;
+// Records of which four slots' values are decoded at a time, 25 KiB of records of 22 channels.
+constexpr uint32_t KernelRecords = 256;
 
 uint32_t readUInt32(const uchar* at) {
     return qFromLittleEndian<uint32_t>(at);
 }
 int32_t readInt32(const uchar* at) {
     return qFromLittleEndian<int32_t>(at);
+}
+
+// A file that breaks the layout anywhere is refused as a whole, naming the file and what is wrong.
+[[noreturn]] void refuse(const QString& path, const QString& reason) {
+    throw VrkError(QStringLiteral("Файл \"%1\" не является файлом операций ВРК51-40 или повреждён: %2.")
+                       .arg(QDir::toNativeSeparators(path), reason));
+}
+
+// The day of the records read last, whose date is worked out only when the day changes.
+struct StampDay {
+    int32_t Number = 0;
+    stcVRKDATE Date;
+};
+
+// A record's time stamp: its date and its hour, minute and second. The hour, minute and second go
+// as one store of four bytes into the times, the next time overwriting the fourth.
+void readStamp(const uchar* record, size_t index, const QString& path, StampDay& day, uchar* time,
+               stcVRKDATE& date) {
+    const TTimeStamp stamp{readInt32(record + StampTimeOffset), readInt32(record + StampDateOffset)};
+    if (!IsValidTimeStamp(stamp))
+        refuse(path, QStringLiteral("недопустимая отметка времени в записи %1 (%2 мс, день %3)")
+                         .arg(index + 1)
+                         .arg(stamp.Time)
+                         .arg(stamp.Date));
+    if (stamp.Date != day.Number) {
+        stcVRKTIME unused;
+        TimeStampToDateAndTime(day.Date, unused, stamp);
+        day.Number = stamp.Date;
+    }
+    date = day.Date;
+    // The milliseconds lie within the day: unsigned, they divide by constants without a division.
+    const uint32_t seconds = uint32_t(stamp.Time) / 1000;
+    const uint32_t minutes = seconds / 60;
+    qToLittleEndian<uint32_t>(minutes / 60 | (minutes % 60) << 8 | (seconds % 60) << 16, time);
+}
+
+#ifdef VRK_OPERATION_SSE2
+// (x * multiplier) >> shift in each 32-bit lane, the product taken in 64 bits, as a compiler divides
+// by a constant; shift is at least 32.
+__m128i divideLanes(__m128i x, uint32_t multiplier, int shift) {
+    const __m128i factor = _mm_set1_epi32(int(multiplier));
+    const __m128i even = _mm_srli_epi64(_mm_mul_epu32(x, factor), shift);
+    const __m128i odd = _mm_srli_epi64(_mm_mul_epu32(_mm_srli_epi64(x, 32), factor), shift);
+    return _mm_or_si128(even, _mm_slli_epi64(odd, 32));
+}
+
+__m128i times60(__m128i x) {
+    return _mm_sub_epi32(_mm_slli_epi32(x, 6), _mm_slli_epi32(x, 2));
+}
+#endif
+
+// The time stamps of a block's records into times and dates. Four records at a time while they are
+// valid and of the day before; any other four go record by record.
+void readStamps(const uchar* block, uint32_t count, qsizetype stride, uint32_t firstIndex,
+                const QString& path, StampDay& day, stcVRKTIME* times, stcVRKDATE* dates) {
+    auto* timeBytes = reinterpret_cast<uchar*>(times);
+    uint32_t t = 0;
+#ifdef VRK_OPERATION_SSE2
+    static_assert(sizeof(stcVRKDATE) == 4);
+    for (; t + 4 <= count; t += 4) {
+        const uchar* at = block + qsizetype(t) * stride + StampTimeOffset;
+        auto load8 = [](const uchar* from) {
+            return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from));
+        };
+        const __m128i stamps01 = _mm_unpacklo_epi32(load8(at), load8(at + stride));
+        const __m128i stamps23 = _mm_unpacklo_epi32(load8(at + 2 * stride), load8(at + 3 * stride));
+        const __m128i ms = _mm_unpacklo_epi64(stamps01, stamps23);
+        const __m128i days = _mm_unpackhi_epi64(stamps01, stamps23);
+        const __m128i fit = _mm_and_si128(_mm_cmpgt_epi32(ms, _mm_set1_epi32(-1)),
+                                          _mm_cmpgt_epi32(_mm_set1_epi32(MSecsPerDay), ms));
+        if (_mm_movemask_epi8(_mm_and_si128(fit, _mm_cmpeq_epi32(days, _mm_set1_epi32(day.Number)))) !=
+            0xFFFF) {
+            for (uint32_t k = t; k < t + 4; ++k)
+                readStamp(block + qsizetype(k) * stride, size_t(firstIndex) + k, path, day,
+                          timeBytes + sizeof(stcVRKTIME) * k, dates[k]);
+            continue;
+        }
+        int32_t date;
+        std::memcpy(&date, &day.Date, sizeof date);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dates + t), _mm_set1_epi32(date));
+        // Seconds, minutes and hours by the multipliers of 1000 and 60 of 32-bit division.
+        const __m128i seconds = divideLanes(ms, 0x10624DD3u, 38);
+        const __m128i minutes = divideLanes(seconds, 0x88888889u, 37);
+        const __m128i hours = divideLanes(minutes, 0x88888889u, 37);
+        const __m128i packed =
+            _mm_or_si128(_mm_or_si128(hours, _mm_slli_epi32(_mm_sub_epi32(minutes, times60(hours)), 8)),
+                         _mm_slli_epi32(_mm_sub_epi32(seconds, times60(minutes)), 16));
+        uint32_t lanes[4];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), packed);
+        for (uint32_t k = 0; k < 4; ++k)
+            qToLittleEndian<uint32_t>(lanes[k], timeBytes + sizeof(stcVRKTIME) * (t + k));
+    }
+#endif
+    for (; t < count; ++t)
+        readStamp(block + qsizetype(t) * stride, size_t(firstIndex) + t, path, day,
+                  timeBytes + sizeof(stcVRKTIME) * t, dates[t]);
 }
 
 // Channel j's values of the first count records at `block`, from value slot j, to out[j]; a channel
@@ -86,17 +187,6 @@ __m128i load(const uchar* at) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
 }
 
-void transpose4(const uchar* at, qsizetype stride, __m128i columns[4]) {
-    const __m128i r0 = load(at), r1 = load(at + stride), r2 = load(at + 2 * stride),
-                  r3 = load(at + 3 * stride);
-    const __m128i low01 = _mm_unpacklo_epi32(r0, r1), high01 = _mm_unpackhi_epi32(r0, r1);
-    const __m128i low23 = _mm_unpacklo_epi32(r2, r3), high23 = _mm_unpackhi_epi32(r2, r3);
-    columns[0] = _mm_unpacklo_epi64(low01, low23);
-    columns[1] = _mm_unpackhi_epi64(low01, low23);
-    columns[2] = _mm_unpacklo_epi64(high01, high23);
-    columns[3] = _mm_unpackhi_epi64(high01, high23);
-}
-
 // Four single-precision values times the scale, truncated toward zero, as ScaledSample takes them.
 // The products are exact in double precision. The conversion gives the least 32-bit number for a
 // product below the range, which is what it must give, and also for one above it and for a value
@@ -114,30 +204,60 @@ __m128i scaled4(__m128i bits, int32_t scale) {
 }
 #endif
 
+#ifdef VRK_OPERATION_SSE2
+// Four slots' values of a run of records, a multiple of four, to their channels from t on. Which of
+// the four are floating-point is a constant of the loop, one loop for each of the 16 ways.
+template <int FloatMask>
+void decodeFour(const uchar* at, qsizetype stride, uint32_t t, uint32_t end, const int32_t* floatScales,
+                int32_t* const* out) {
+    for (; t < end; t += 4) {
+        const uchar* const record = at + qsizetype(t) * stride;
+        const __m128i r0 = load(record), r1 = load(record + stride);
+        const __m128i r2 = load(record + 2 * stride), r3 = load(record + 3 * stride);
+        const __m128i low01 = _mm_unpacklo_epi32(r0, r1), high01 = _mm_unpackhi_epi32(r0, r1);
+        const __m128i low23 = _mm_unpacklo_epi32(r2, r3), high23 = _mm_unpackhi_epi32(r2, r3);
+        const __m128i columns[4] = {_mm_unpacklo_epi64(low01, low23), _mm_unpackhi_epi64(low01, low23),
+                                    _mm_unpacklo_epi64(high01, high23), _mm_unpackhi_epi64(high01, high23)};
+        for (int k = 0; k < 4; ++k) {
+            const __m128i values = FloatMask >> k & 1 ? scaled4(columns[k], floatScales[k]) : columns[k];
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out[k] + t), values);
+        }
+    }
+}
+
+using DecodeFour = void (*)(const uchar*, qsizetype, uint32_t, uint32_t, const int32_t*, int32_t* const*);
+
+template <int... FloatMasks>
+constexpr std::array<DecodeFour, 16> decodersOfFour(std::integer_sequence<int, FloatMasks...>) {
+    return {decodeFour<FloatMasks>...};
+}
+
+constexpr std::array<DecodeFour, 16> DecodersOfFour = decodersOfFour(std::make_integer_sequence<int, 16>{});
+#endif
+
 void decodeSlots(const uchar* block, uint32_t count, qsizetype stride, uint32_t channelCount,
                  const int32_t* floatScales, int32_t* const* out) {
-    uint32_t t = 0;
+    uint32_t done = 0;
 #ifdef VRK_OPERATION_SSE2
-    // Slots are taken four at a time; with a count that is no multiple of four the last four overlap
-    // the ones before, whose values are written twice, the same both times.
+    // Slots are taken four at a time, each four over a run of records that stays in the first-level
+    // cache; with a count that is no multiple of four the last four overlap the ones before, whose
+    // values are written twice, the same both times.
     if (channelCount >= 4) {
-        for (; t + 4 <= count; t += 4) {
-            const uchar* at = block + SlotsOffset + qsizetype(t) * stride;
+        done = count / 4 * 4;
+        for (uint32_t runFirst = 0; runFirst < done; runFirst += KernelRecords) {
+            const uint32_t runEnd = std::min(done, runFirst + KernelRecords);
             for (uint32_t j = 0; j < channelCount; j += 4) {
                 const uint32_t first = std::min(j, channelCount - 4);
-                __m128i columns[4];
-                transpose4(at + 4 * qsizetype(first), stride, columns);
-                for (uint32_t k = 0; k < 4; ++k) {
-                    const uint32_t channel = first + k;
-                    const int32_t scale = floatScales[channel];
-                    const __m128i values = scale ? scaled4(columns[k], scale) : columns[k];
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out[channel] + t), values);
-                }
+                int floatMask = 0;
+                for (int k = 0; k < 4; ++k)
+                    floatMask |= floatScales[first + k] ? 1 << k : 0;
+                DecodersOfFour[size_t(floatMask)](block + SlotsOffset + 4 * qsizetype(first), stride,
+                                                  runFirst, runEnd, floatScales + first, out + first);
             }
         }
     }
 #endif
-    decodePlain(block, t, count, stride, channelCount, floatScales, out);
+    decodePlain(block, done, count, stride, channelCount, floatScales, out);
 }
 
 // A UTF-16LE text of a fixed number of code units, ended by a 0 unit; false when no 0 unit ends it.
@@ -150,12 +270,6 @@ bool readFixedText(const uchar* at, qsizetype units, QString& text) {
         return true;
     }
     return false;
-}
-
-// A file that breaks the layout anywhere is refused as a whole, naming the file and what is wrong.
-[[noreturn]] void refuse(const QString& path, const QString& reason) {
-    throw VrkError(QStringLiteral("Файл \"%1\" не является файлом операций ВРК51-40 или повреждён: %2.")
-                       .arg(QDir::toNativeSeparators(path), reason));
 }
 
 } // namespace
@@ -248,8 +362,7 @@ bool TVrkFile::ReadOperationBody(FileReader& file, const QString& path) {
     stcVRKTIME blockTimes[BlockRecords + 1];
     stcVRKDATE blockDates[BlockRecords];
     std::vector<int32_t*> out(channelCount);
-    int32_t previousDay = 0;
-    stcVRKDATE previousDate;
+    StampDay day;
     file.Seek(recordsStart);
     for (uint32_t pieceFirst = 0; pieceFirst < recordCount; pieceFirst += pieceRecords) {
         const uint32_t pieceCount = std::min(pieceRecords, recordCount - pieceFirst);
@@ -257,30 +370,7 @@ bool TVrkFile::ReadOperationBody(FileReader& file, const QString& path) {
         for (uint32_t blockFirst = 0; blockFirst < pieceCount; blockFirst += BlockRecords) {
             const uint32_t count = std::min<uint32_t>(BlockRecords, pieceCount - blockFirst);
             const uchar* block = piece.get() + qsizetype(blockFirst) * stride;
-            for (uint32_t t = 0; t < count; ++t) {
-                const uchar* record = block + t * stride;
-                const TTimeStamp stamp{readInt32(record + StampTimeOffset),
-                                       readInt32(record + StampDateOffset)};
-                if (!IsValidTimeStamp(stamp))
-                    refuse(path, QStringLiteral("недопустимая отметка времени в записи %1 (%2 мс, день %3)")
-                                     .arg(size_t(pieceFirst) + blockFirst + t + 1)
-                                     .arg(stamp.Time)
-                                     .arg(stamp.Date));
-                // Records follow each other within a day; its date is worked out once.
-                if (stamp.Date != previousDay) {
-                    stcVRKTIME unused;
-                    TimeStampToDateAndTime(previousDate, unused, stamp);
-                    previousDay = stamp.Date;
-                }
-                blockDates[t] = previousDate;
-                // The milliseconds lie within the day: unsigned, they divide by constants without a
-                // division. The hour, minute and second go as one store of four bytes, the next
-                // time overwriting the fourth.
-                const uint32_t seconds = uint32_t(stamp.Time) / 1000;
-                const uint32_t minutes = seconds / 60;
-                qToLittleEndian<uint32_t>(minutes / 60 | minutes % 60 << 8 | seconds % 60 << 16,
-                                          reinterpret_cast<uchar*>(blockTimes) + sizeof(stcVRKTIME) * t);
-            }
+            readStamps(block, count, stride, pieceFirst + blockFirst, path, day, blockTimes, blockDates);
             times.insert(times.end(), blockTimes, blockTimes + count);
             dates.insert(dates.end(), blockDates, blockDates + count);
             for (uint32_t j = 0; j < channelCount; ++j) {

@@ -383,6 +383,11 @@ void TestOperationFile::damagedFiles_data() {
     QTest::newRow("day number 0") << patched(records + 6, 0) << stamp.arg(1).arg(37230500).arg(0);
     QTest::newRow("negative day number")
         << patched(records + 40 + 6, 0x80000000u) << stamp.arg(3).arg(37232500).arg(-2147483647 - 1);
+    // Deep in a long file, where the stamps are taken four at a time.
+    QByteArray deep = OperationFixture::file(twoChannels(5000));
+    OperationFixture::patchUInt32(deep, records + 20 * 4097 + 2, 86400000u);
+    QTest::newRow("time of 86 400 000 ms in record 4098")
+        << deep << stamp.arg(4098).arg(86400000).arg(736550);
 }
 
 void TestOperationFile::damagedFiles() {

@@ -150,10 +150,15 @@ void readStamps(const uchar* block, uint32_t count, qsizetype stride, uint32_t f
         const __m128i packed =
             _mm_or_si128(_mm_or_si128(hours, _mm_slli_epi32(_mm_sub_epi32(minutes, times60(hours)), 8)),
                          _mm_slli_epi32(_mm_sub_epi32(seconds, times60(minutes)), 16));
-        uint32_t lanes[4];
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), packed);
-        for (uint32_t k = 0; k < 4; ++k)
-            qToLittleEndian<uint32_t>(lanes[k], timeBytes + sizeof(stcVRKTIME) * (t + k));
+        // Lane by lane out of the register: a store of the whole and loads of its parts would wait
+        // for the store to reach the cache.
+        qToLittleEndian<uint32_t>(uint32_t(_mm_cvtsi128_si32(packed)), timeBytes + sizeof(stcVRKTIME) * t);
+        qToLittleEndian<uint32_t>(uint32_t(_mm_cvtsi128_si32(_mm_shuffle_epi32(packed, 1))),
+                                  timeBytes + sizeof(stcVRKTIME) * (t + 1));
+        qToLittleEndian<uint32_t>(uint32_t(_mm_cvtsi128_si32(_mm_shuffle_epi32(packed, 2))),
+                                  timeBytes + sizeof(stcVRKTIME) * (t + 2));
+        qToLittleEndian<uint32_t>(uint32_t(_mm_cvtsi128_si32(_mm_shuffle_epi32(packed, 3))),
+                                  timeBytes + sizeof(stcVRKTIME) * (t + 3));
     }
 #endif
     for (; t < count; ++t)

@@ -298,28 +298,32 @@ void sumFlows(const std::vector<int32_t>& flows, Scale sourceScale, const QStrin
     const size_t count = flows.size();
     const int32_t* flow = flows.data();
     summed.reserve(count);
-    int32_t run[ProgressStep];
     uint32_t sum = 0;
-    for (size_t first = 0; first < count; first += ProgressStep) {
-        Progress::Show(progressText, 0, int(count), int(first));
-        const size_t length = std::min<size_t>(ProgressStep, count - first);
-        size_t t = 0;
+    // The sums grow a block at a time and are written in place, so that each is written once.
+    for (size_t blockFirst = 0; blockFirst < count; blockFirst += BlockRecords) {
+        const size_t blockEnd = std::min<size_t>(count, blockFirst + BlockRecords);
+        summed.resize(blockEnd);
+        int32_t* to = summed.data();
+        for (size_t first = blockFirst; first < blockEnd; first += ProgressStep) {
+            Progress::Show(progressText, 0, int(count), int(first));
+            const size_t end = std::min<size_t>(blockEnd, first + ProgressStep);
+            size_t i = first;
 #ifdef VRK_PACK_SSE2
-        if constexpr (!std::is_same_v<Scale, int32_t>) {
-            static_assert(Scale::value == 10);
-            __m128i carry = _mm_set1_epi32(int(sum));
-            for (; t + 4 <= length; t += 4) {
-                const __m128i flows4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(flow + first + t));
-                const __m128i sums = runningSums(over600(times1000(flows4)), carry);
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(run + t), sums);
-                carry = _mm_shuffle_epi32(sums, 0xFF);
+            if constexpr (!std::is_same_v<Scale, int32_t>) {
+                static_assert(Scale::value == 10);
+                __m128i carry = _mm_set1_epi32(int(sum));
+                for (; i + 4 <= end; i += 4) {
+                    const __m128i flows4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(flow + i));
+                    const __m128i sums = runningSums(over600(times1000(flows4)), carry);
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), sums);
+                    carry = _mm_shuffle_epi32(sums, 0xFF);
+                }
+                sum = uint32_t(_mm_cvtsi128_si32(carry));
             }
-            sum = uint32_t(_mm_cvtsi128_si32(carry));
-        }
 #endif
-        for (; t < length; ++t)
-            run[t] = int32_t(sum += uint32_t(flowIncrement(flow[first + t], sourceScale)));
-        summed.insert(summed.end(), run, run + length);
+            for (; i < end; ++i)
+                to[i] = int32_t(sum += uint32_t(flowIncrement(flow[i], sourceScale)));
+        }
     }
 }
 

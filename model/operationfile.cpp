@@ -51,8 +51,8 @@ constexpr qsizetype RecordFixedSize = 12;
 constexpr qsizetype StampTimeOffset = 2;
 constexpr qsizetype StampDateOffset = 6;
 constexpr qsizetype SlotsOffset = 10;
-// A block's records and one channel's values of it stay in the first-level cache while they are
-// worked on; the file is read in pieces of whole blocks of about 256 KiB.
+// A block's records and its decoded values stay in the second-level cache while they are worked
+// on; the file is read in pieces of whole blocks of about 256 KiB.
 constexpr uint32_t BlockRecords = 2048;
 constexpr qsizetype PieceBytes = 256 * 1024;
 // Records of which four slots' values are decoded at a time, 25 KiB of records of 22 channels.
@@ -71,7 +71,8 @@ int32_t readInt32(const uchar* at) {
                        .arg(QDir::toNativeSeparators(path), reason));
 }
 
-// The day of the records read last, whose date is worked out only when the day changes.
+// The day of the records read last, whose date is worked out only when the day changes; 0, which
+// is no valid day, until the first record has been read.
 struct StampDay {
     int32_t Number = 0;
     stcVRKDATE Date;
@@ -133,8 +134,9 @@ void readStamps(const uchar* block, uint32_t count, qsizetype stride, uint32_t f
         const __m128i days = _mm_unpackhi_epi64(stamps01, stamps23);
         const __m128i fit = _mm_and_si128(_mm_cmpgt_epi32(ms, _mm_set1_epi32(-1)),
                                           _mm_cmpgt_epi32(_mm_set1_epi32(MSecsPerDay), ms));
-        if (_mm_movemask_epi8(_mm_and_si128(fit, _mm_cmpeq_epi32(days, _mm_set1_epi32(day.Number)))) !=
-            0xFFFF) {
+        if (day.Number < 1 ||
+            _mm_movemask_epi8(_mm_and_si128(fit, _mm_cmpeq_epi32(days, _mm_set1_epi32(day.Number)))) !=
+                0xFFFF) {
             for (uint32_t k = t; k < t + 4; ++k)
                 readStamp(block + qsizetype(k) * stride, size_t(firstIndex) + k, path, day,
                           timeBytes + sizeof(stcVRKTIME) * k, dates[k]);
@@ -357,7 +359,8 @@ bool TVrkFile::ReadOperationBody(FileReader& file, const QString& path) {
 
     // The records are read in pieces of whole blocks and each block is decoded while it is in the
     // cache: its time stamps first, then each channel's values of the block in one tight loop. The
-    // arrays are filled a block at a time, so that nothing is written twice.
+    // arrays grow a block at a time, so that their fresh memory is cleared and then written while it
+    // is still in the cache.
     const qsizetype stride = qsizetype(recordSize);
     const uint32_t pieceRecords =
         uint32_t(std::max<qsizetype>(1, PieceBytes / stride / BlockRecords) * BlockRecords);

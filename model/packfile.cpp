@@ -40,17 +40,16 @@ constexpr PackLayout Layout40{KindPack40, 40, 2, {0, 1}, 12, 14};
 constexpr PackLayout Layout52{KindPack52, 52, 4, {0, 1, 18, 19}, 20, 16};
 
 constexpr int ProgressStep = 100;
-// A block's records and the values decoded from them (20 channels of 256 values, 20 KiB) stay in the
-// first-level cache while they are worked on; the file is read in pieces of whole blocks of about
-// 256 KiB, large enough that the system calls cost next to nothing, small enough to stay in the
-// second-level cache.
+// A block's records and the values decoded from them (20 channels of 2048 values, 160 KiB) stay in
+// the second-level cache while they are worked on, so that the arrays' fresh memory is cleared and
+// then written while it is still there; the file is read in pieces of whole blocks of about 256 KiB,
+// large enough that the system calls cost next to nothing.
 constexpr int BlockRecords = 2048;
 constexpr qsizetype PieceBytes = 256 * 1024;
 constexpr int TableRowsMax = 20;
 // Thousandths of a litre.
 constexpr int32_t SummedScale = 1000;
 
-// A block's values, channel by channel, indexed by channel id.
 // Where a block's values go, channel by channel, indexed by channel id.
 struct BlockValues {
     int32_t* Channel[TableRowsMax];
@@ -225,7 +224,7 @@ bool readRecords(TVrkFile& file, FileReader& reader, const std::array<stcVRK_CHA
                     ++used;
                 }
             }
-            BlockValues out;
+            BlockValues out{};
             for (size_t c = 0; c < channels.size(); ++c) {
                 std::vector<int32_t>& samples = channels[c]->Samples;
                 samples.resize(samples.size() + size_t(used));

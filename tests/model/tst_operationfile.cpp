@@ -388,6 +388,12 @@ void TestOperationFile::damagedFiles_data() {
     OperationFixture::patchUInt32(deep, records + 20 * 4097 + 2, 86400000u);
     QTest::newRow("time of 86 400 000 ms in record 4098")
         << deep << stamp.arg(4098).arg(86400000).arg(736550);
+    // Four records of day 0 at the start, before any day has been read.
+    QByteArray dayZero = OperationFixture::file(twoChannels(8));
+    for (int r = 0; r < 4; ++r)
+        OperationFixture::patchUInt32(dayZero, records + 20 * r + 6, 0);
+    QTest::newRow("day number 0 in the first four records")
+        << dayZero << stamp.arg(1).arg(37230500).arg(0);
 }
 
 void TestOperationFile::damagedFiles() {

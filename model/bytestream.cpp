@@ -136,11 +136,24 @@ void AssignLittleEndianInt32s(std::vector<int32_t>& values, const char* bytes, q
     values.assign(LittleEndianInt32s{bytes}, LittleEndianInt32s{bytes + 4 * count});
 }
 
+void AssignLittleEndianInt32s(SampleArray& values, const char* bytes, qsizetype count) {
+    values.assign(LittleEndianInt32s{bytes}, LittleEndianInt32s{bytes + 4 * count});
+}
+
+template <typename Values> void ReadInt32BlockInto(ByteReader& reader, Values& values, int64_t count) {
+    reader.requireCount(count, 4);
+    reader.takeBlock(qsizetype(count) * 4, qsizetype(count) * 4,
+                     [&values](const char* bytes, qsizetype size) {
+                         AssignLittleEndianInt32s(values, bytes, size / 4);
+                     });
+}
+
 void ByteReader::readInt32Block(std::vector<int32_t>& values, int64_t count) {
-    requireCount(count, 4);
-    takeBlock(qsizetype(count) * 4, qsizetype(count) * 4, [&values](const char* bytes, qsizetype size) {
-        AssignLittleEndianInt32s(values, bytes, size / 4);
-    });
+    ReadInt32BlockInto(*this, values, count);
+}
+
+void ByteReader::readInt32Block(SampleArray& values, int64_t count) {
+    ReadInt32BlockInto(*this, values, count);
 }
 
 void ByteReader::takeBlock(qsizetype size, qsizetype touched,

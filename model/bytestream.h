@@ -4,12 +4,15 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include "samplearray.h"
+
 #include <cstdint>
 #include <functional>
 #include <vector>
 
 // Replaces values by the count little-endian integers at bytes, which may lie at any alignment.
 void AssignLittleEndianInt32s(std::vector<int32_t>& values, const char* bytes, qsizetype count);
+void AssignLittleEndianInt32s(SampleArray& values, const char* bytes, qsizetype count);
 
 // A byte stream being written: the archive content is built in memory, field after field.
 class ByteWriter {
@@ -73,6 +76,7 @@ public:
     // Replaces values by count signed 32-bit integers, little-endian, read as one block; refuses a
     // count that is negative or more than remains. The source may fill them later (fillBlock).
     void readInt32Block(std::vector<int32_t>& values, int64_t count);
+    void readInt32Block(SampleArray& values, int64_t count);
     // Hands the next size bytes to fill, which fills an array of touched bytes from them; refuses when
     // fewer remain. The source may run it later (fillBlock).
     void takeBlock(qsizetype size, qsizetype touched,

@@ -359,8 +359,7 @@ bool TVrkFile::ReadOperationBody(FileReader& file, const QString& path) {
 
     // The records are read in pieces of whole blocks and each block is decoded while it is in the
     // cache: its time stamps first, then each channel's values of the block in one tight loop. The
-    // arrays grow a block at a time, so that their fresh memory is cleared and then written while it
-    // is still in the cache.
+    // arrays grow a block at a time, so that their fresh memory is written while it is in the cache.
     const qsizetype stride = qsizetype(recordSize);
     const uint32_t pieceRecords =
         uint32_t(std::max<qsizetype>(1, PieceBytes / stride / BlockRecords) * BlockRecords);
@@ -381,8 +380,9 @@ bool TVrkFile::ReadOperationBody(FileReader& file, const QString& path) {
             readStamps(block, count, stride, pieceFirst + blockFirst, path, day, blockTimes, blockDates);
             times.insert(times.end(), blockTimes, blockTimes + count);
             dates.insert(dates.end(), blockDates, blockDates + count);
+            // The arrays grow uncleared: decodeSlots writes every value of every channel of the block.
             for (uint32_t j = 0; j < channelCount; ++j) {
-                std::vector<int32_t>& samples = channels[j]->Samples;
+                SampleArray& samples = channels[j]->Samples;
                 samples.resize(samples.size() + count);
                 out[j] = samples.data() + samples.size() - count;
             }

@@ -41,9 +41,8 @@ constexpr PackLayout Layout52{KindPack52, 52, 4, {0, 1, 18, 19}, 20, 16};
 
 constexpr int ProgressStep = 100;
 // A block's records and the values decoded from them (20 channels of 2048 values, 160 KiB) stay in
-// the second-level cache while they are worked on, so that the arrays' fresh memory is cleared and
-// then written while it is still there; the file is read in pieces of whole blocks of about 256 KiB,
-// large enough that the system calls cost next to nothing.
+// the second-level cache while they are worked on; the file is read in pieces of whole blocks of
+// about 256 KiB, large enough that the system calls cost next to nothing.
 constexpr int BlockRecords = 2048;
 constexpr qsizetype PieceBytes = 256 * 1024;
 constexpr int TableRowsMax = 20;
@@ -224,9 +223,10 @@ bool readRecords(TVrkFile& file, FileReader& reader, const std::array<stcVRK_CHA
                     ++used;
                 }
             }
+            // The arrays grow uncleared: decodeBlock writes every value of every channel of the block.
             BlockValues out{};
             for (size_t c = 0; c < channels.size(); ++c) {
-                std::vector<int32_t>& samples = channels[c]->Samples;
+                SampleArray& samples = channels[c]->Samples;
                 samples.resize(samples.size() + size_t(used));
                 out.Channel[c] = samples.data() + samples.size() - used;
             }
@@ -292,13 +292,13 @@ __m128i runningSums(__m128i increments, __m128i carry) {
 // divider 10 comes as a constant, so that the increments divide without a division, four at a time
 // where the processor has vectors.
 template <typename Scale>
-void sumFlows(const std::vector<int32_t>& flows, Scale sourceScale, const QString& progressText,
-              std::vector<int32_t>& summed) {
+void sumFlows(const SampleArray& flows, Scale sourceScale, const QString& progressText,
+              SampleArray& summed) {
     const size_t count = flows.size();
     const int32_t* flow = flows.data();
     summed.reserve(count);
     uint32_t sum = 0;
-    // The sums grow a block at a time and are written in place, so that each is written once.
+    // The sums grow a block at a time, uncleared, and every one is written in place below.
     for (size_t blockFirst = 0; blockFirst < count; blockFirst += BlockRecords) {
         const size_t blockEnd = std::min<size_t>(count, blockFirst + BlockRecords);
         summed.resize(blockEnd);

@@ -5,7 +5,7 @@
 
 namespace {
 
-void requireSamples(const std::vector<int32_t>& samples) {
+void requireSamples(const SampleArray& samples) {
     if (samples.empty())
         throw VrkError(QStringLiteral("Индекс отсчёта вне допустимого диапазона: канал без отсчётов."));
 }

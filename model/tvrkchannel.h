@@ -1,5 +1,6 @@
 #pragma once
 
+#include "samplearray.h"
 #include "vrkrecords.h"
 
 #include <QString>
@@ -39,5 +40,5 @@ public:
     std::array<uint8_t, 8> SpareData1{};
     std::array<uint8_t, 8> SpareData2{};
     stcVRKRESERVE Reserve;
-    std::vector<int32_t> Samples;
+    SampleArray Samples;
 };

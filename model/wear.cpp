@@ -41,7 +41,7 @@ const TVrkChannel* depthChannel(const TVrkFile& file) {
 
 // The largest magnitude among the samples below MaxWearBins (0 for none), given the smallest and the
 // largest sample.
-int64_t largestDepth(const std::vector<int32_t>& samples, int32_t lowest, int32_t highest) {
+int64_t largestDepth(const SampleArray& samples, int32_t lowest, int32_t highest) {
     const int64_t m = std::max(magnitude(lowest), magnitude(highest));
     if (m < MaxWearBins) return m;
     int64_t bounded = 0;
@@ -55,7 +55,7 @@ int64_t largestDepth(const std::vector<int32_t>& samples, int32_t lowest, int32_
 // The smallest and the largest of a channel's samples, of which there is at least one. The depth
 // channels of a whole archive pass through here before they are walked, so on x86 it goes four
 // samples at a time (SSE2 has no 32-bit minimum or maximum: a comparison picks the lanes).
-void sampleRange(const std::vector<int32_t>& samples, int32_t& lowest, int32_t& highest) {
+void sampleRange(const SampleArray& samples, int32_t& lowest, int32_t& highest) {
     const int32_t* values = samples.data();
     const size_t n = samples.size();
     lowest = highest = values[0];
@@ -168,7 +168,7 @@ private:
 void BendCounter::Add(std::vector<int32_t>& hist, const TVrkFile& file) {
     const TVrkChannel* channel = depthChannel(file);
     if (!channel || channel->Samples.empty()) return;
-    const std::vector<int32_t>& samples = channel->Samples;
+    const SampleArray& samples = channel->Samples;
     int32_t smallest = 0;
     int32_t largest = 0;
     sampleRange(samples, smallest, largest);

@@ -266,7 +266,7 @@ void TestRecordProtocol::valueStorage() {
     QStringList values{"0", "0", "0"};
     values[channel] = value;
     QVERIFY(rig.Window->ParseValues(valuesReply(ExampleStamp, values)));
-    QCOMPARE(rig.File->Channels[size_t(channel)]->Samples, std::vector<int32_t>{stored});
+    QCOMPARE(rig.File->Channels[size_t(channel)]->Samples, SampleArray{stored});
 }
 
 void TestRecordProtocol::valuesStoreTimeAndMarkDocument() {
@@ -279,9 +279,9 @@ void TestRecordProtocol::valuesStoreTimeAndMarkDocument() {
     const stcVRKTIME& time = rig.File->Times[0];
     QCOMPARE(QList<int>({time.Hour, time.Minute, time.Second}), QList<int>({12, 34, 56}));
     QVERIFY(rig.File->Dates.empty());
-    QCOMPARE(rig.File->Channels[0]->Samples, std::vector<int32_t>({1234, 100}));
-    QCOMPARE(rig.File->Channels[1]->Samples, std::vector<int32_t>({123, 20}));
-    QCOMPARE(rig.File->Channels[2]->Samples, std::vector<int32_t>({12, 3}));
+    QCOMPARE(rig.File->Channels[0]->Samples, SampleArray({1234, 100}));
+    QCOMPARE(rig.File->Channels[1]->Samples, SampleArray({123, 20}));
+    QCOMPARE(rig.File->Channels[2]->Samples, SampleArray({12, 3}));
     QCOMPARE(rig.Doc.Modified, uint8_t(1));
     QCOMPARE(rig.Window->lvChan->model()->rowCount(), 2);
 }

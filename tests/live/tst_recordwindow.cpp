@@ -55,7 +55,7 @@ void fillRecording(LiveRig& rig, const QList<ChannelSetup>& setups) {
         channel->Id = setup.Id;
         channel->Scale = setup.Scale;
         channel->Type = setup.Scale == 1 ? 2 : 7;
-        channel->Samples = setup.Samples;
+        channel->Samples.assign(setup.Samples.begin(), setup.Samples.end());
         rig.File->Channels.push_back(std::move(channel));
     }
     const size_t samples = setups.isEmpty() ? 0 : setups.first().Samples.size();

@@ -294,7 +294,7 @@ void TestArchiveDoc::addArchiveFolder() {
 
     QCOMPARE(file->ChannelCount(), 2);
     QCOMPARE(file->SampleCount(), int(expected.size()));
-    const std::vector<int32_t> samples(expected.begin(), expected.end());
+    const SampleArray samples(expected.begin(), expected.end());
     QCOMPARE(file->Channels[0]->Samples, samples);
     QCOMPARE(file->Dates.size(), samples.size());
     // The highest piece comes first: its first record is at 10:02:00.

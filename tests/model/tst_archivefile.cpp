@@ -63,7 +63,7 @@ void AddChannel(TVrkFile& file, int32_t id, const QString& name, std::vector<int
     channel->SpareData1 = {1, 2, 3, 4, 5, 6, 7, 8};
     channel->SpareData2 = {8, 7, 6, 5, 4, 3, 2, 1};
     channel->Reserve.Values = {id, -id};
-    channel->Samples = std::move(samples);
+    channel->Samples.assign(samples.begin(), samples.end());
     file.Channels.push_back(std::move(channel));
 }
 

@@ -124,10 +124,10 @@ void TestOperationFile::readsRecording() {
     QCOMPARE(depth.Name, QStringLiteral("Глубина"));
     QCOMPARE(depth.Unit, QStringLiteral("м"));
     QCOMPARE(depth.Scale, 1);
-    QCOMPARE(depth.Samples, (std::vector<int32_t>{-2, -1, 0}));
+    QCOMPARE(depth.Samples, (SampleArray{-2, -1, 0}));
     QCOMPARE(pressure.Unit, QStringLiteral("МПа"));
     QCOMPARE(pressure.Scale, 100);
-    QCOMPARE(pressure.Samples, (std::vector<int32_t>{0, 50, 100}));
+    QCOMPARE(pressure.Samples, (SampleArray{0, 50, 100}));
     // 37 230 500 ms on day 736 550: 10:20:30 on 9 August 2017, the half second dropped.
     QCOMPARE(file.SampleCount(), 3);
     QCOMPARE(file.Dates.size(), size_t(3));
@@ -299,7 +299,7 @@ void TestOperationFile::slotsBeyondChannels() {
     TVrkFile file(nullptr);
     QVERIFY(file.LoadOperationFile(writeFile(StampName, bytes)));
     QCOMPARE(file.ChannelCount(), 1);
-    QCOMPARE(file.Channels[0]->Samples, (std::vector<int32_t>{15, -2}));
+    QCOMPARE(file.Channels[0]->Samples, (SampleArray{15, -2}));
 }
 
 void TestOperationFile::recordsAfterDescriptors() {
@@ -316,8 +316,8 @@ void TestOperationFile::recordsAfterDescriptors() {
     }
     TVrkFile file(nullptr);
     QVERIFY(file.LoadOperationFile(writeFile(StampName, bytes)));
-    QCOMPARE(file.Channels[0]->Samples, (std::vector<int32_t>{1000, 1001}));
-    QCOMPARE(file.Channels[1]->Samples, (std::vector<int32_t>{0, 50}));
+    QCOMPARE(file.Channels[0]->Samples, (SampleArray{1000, 1001}));
+    QCOMPARE(file.Channels[1]->Samples, (SampleArray{0, 50}));
     QCOMPARE(int(file.Times[1].Second), 31);
 }
 
@@ -461,8 +461,8 @@ void TestOperationFile::appendPiece() {
     QVERIFY(file.AppendFile(
         writeFile(QStringLiteral("2017_08_10_00_00_00_2.vrk"), OperationFixture::file(piece))));
     QCOMPARE(file.SampleCount(), 5);
-    QCOMPARE(file.Channels[0]->Samples, (std::vector<int32_t>{0, 1, 2, 100, 101}));
-    QCOMPARE(file.Channels[1]->Samples, (std::vector<int32_t>{0, 50, 100, 0, 50}));
+    QCOMPARE(file.Channels[0]->Samples, (SampleArray{0, 1, 2, 100, 101}));
+    QCOMPARE(file.Channels[1]->Samples, (SampleArray{0, 50, 100, 0, 50}));
     QCOMPARE(file.Dates.size(), size_t(5));
     QCOMPARE(int(file.Dates[2].Day), 9);
     QCOMPARE(int(file.Dates[3].Day), 10);
@@ -493,7 +493,7 @@ void TestOperationFile::appendToRecordingWithoutDates() {
     QCOMPARE(int(file.Dates[1].Year), 0);
     QCOMPARE(int(file.Dates[2].Year), 0);
     QCOMPARE(int(file.Dates[3].Day), 9);
-    QCOMPARE(file.Channels[0]->Samples, (std::vector<int32_t>{7, 8, 9, 0, 1}));
+    QCOMPARE(file.Channels[0]->Samples, (SampleArray{7, 8, 9, 0, 1}));
 }
 
 void TestOperationFile::refusedPieces_data() {
@@ -518,7 +518,7 @@ void TestOperationFile::refusedPieces() {
     QCOMPARE(file.SampleCount(), 3);
     QCOMPARE(file.Dates.size(), size_t(3));
     QCOMPARE(file.ChannelCount(), 2);
-    QCOMPARE(file.Channels[0]->Samples, (std::vector<int32_t>{0, 1, 2}));
+    QCOMPARE(file.Channels[0]->Samples, (SampleArray{0, 1, 2}));
     QCOMPARE(file.Channels[1]->Samples.size(), size_t(3));
     QCOMPARE(file.Kind, uint8_t(0xCC));
 }
@@ -537,7 +537,7 @@ void TestOperationFile::damagedPieceRaises() {
     }
     QCOMPARE(file.SampleCount(), 3);
     QCOMPARE(file.Dates.size(), size_t(3));
-    QCOMPARE(file.Channels[0]->Samples, (std::vector<int32_t>{0, 1, 2}));
+    QCOMPARE(file.Channels[0]->Samples, (SampleArray{0, 1, 2}));
 }
 
 void TestOperationFile::databaseFile() {

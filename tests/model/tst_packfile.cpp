@@ -29,7 +29,7 @@ Record record(uint8_t marker, uint8_t hour, uint8_t minute, uint8_t second, int3
 // What a file decodes to, walked record by record straight from the byte layouts: the channels by
 // id, the times, and the positions of the opening's progress reports.
 struct Walked {
-    std::vector<std::vector<int32_t>> Channels;
+    std::vector<SampleArray> Channels;
     std::vector<stcVRKTIME> Times;
     std::vector<int> Positions;
 };
@@ -170,7 +170,7 @@ void TestPackFile::records40() {
         QVERIFY(channel.Unit.isEmpty());
         QCOMPARE(channel.Scale, PackChannels16[size_t(i)].Scale);
         QCOMPARE(channel.Type, PackChannels16[size_t(i)].Type);
-        QCOMPARE(channel.Samples, (std::vector<int32_t>{100 + i, 200 + i}));
+        QCOMPARE(channel.Samples, (SampleArray{100 + i, 200 + i}));
     }
     QCOMPARE(file.Times[1].Second, uint8_t(31));
     QCOMPARE(file.DisplayName, QStringLiteral("09 авг 2017 10:20:30"));
@@ -187,7 +187,7 @@ void TestPackFile::records52() {
     for (int i = 0; i < 22; ++i)
         QCOMPARE(file.Channels[size_t(i)]->Id, i);
     for (int i = 0; i < 20; ++i)
-        QCOMPARE(file.Channels[size_t(i)]->Samples, (std::vector<int32_t>{1000 + i, -1000 + i}));
+        QCOMPARE(file.Channels[size_t(i)]->Samples, (SampleArray{1000 + i, -1000 + i}));
     const TVrkChannel& summed1 = *file.Channels[20];
     const TVrkChannel& summed2 = *file.Channels[21];
     QCOMPARE(summed1.Name, QStringLiteral("Суммарный расход 1, л"));
@@ -196,7 +196,7 @@ void TestPackFile::records52() {
     QCOMPARE(summed1.Type, 3);
     QCOMPARE(summed2.Type, 3);
     // 1018 l/min for a second is 16 966 thousandths of a litre; -982 takes 16 366 away.
-    QCOMPARE(summed1.Samples, (std::vector<int32_t>{1696, 1696 - 1636}));
+    QCOMPARE(summed1.Samples, (SampleArray{1696, 1696 - 1636}));
     QCOMPARE(summed2.Samples.size(), size_t(2));
     QCOMPARE(file.DisplayName, QStringLiteral("09 авг 2017 01:02:03"));
 }
@@ -223,7 +223,7 @@ void TestPackFile::skippedRecordsAndProgress() {
         Layout::Records40, {record(0xAA, 8, 0, 0, 10), record(0xBB, 8, 0, 1, 20), record(0xAA, 8, 0, 2, 30)});
     QVERIFY(load(file, QStringLiteral("010117AA.000"), bytes));
     QCOMPARE(file.SampleCount(), 2);
-    QCOMPARE(file.Channels[1]->Samples, (std::vector<int32_t>{11, 31}));
+    QCOMPARE(file.Channels[1]->Samples, (SampleArray{11, 31}));
     QCOMPARE(file.Times[1].Second, uint8_t(2));
     QCOMPARE(progress.Shows().size(), 1);
     QCOMPARE(progress.Shows()[0].Text, QStringLiteral("Открытие файла: 010117AA.000"));
@@ -281,7 +281,7 @@ void TestPackFile::decodesLikeAPlainWalk() {
     const qsizetype size = wide ? 52 : 40;
     const char marker = char(wide ? 0xBB : 0xAA);
     QRandomGenerator random(seed);
-    QByteArray bytes(size * records + 17, Qt::Uninitialized);
+    QByteArray bytes(size * records + 17, '\0');
     random.fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
     for (qsizetype i = 0; i < records; ++i) {
         char& first = bytes[i * size];
@@ -342,14 +342,14 @@ void TestPackFile::summedFlow() {
     source->Id = 18;
     source->Scale = 10;
     source->Name = QStringLiteral("Расход 1, л/мин");
-    source->Samples = flow;
+    source->Samples.assign(flow.begin(), flow.end());
     file.Channels.push_back(std::move(source));
     file.AddSummedFlow(18);
     QCOMPARE(file.ChannelCount(), 2);
     const TVrkChannel& channel = *file.Channels[1];
     QCOMPARE(channel.Id, 20);
     QCOMPARE(channel.Scale, 1000);
-    QCOMPARE(channel.Samples, summed);
+    QCOMPARE(channel.Samples, SampleArray(summed.begin(), summed.end()));
 }
 
 void TestPackFile::summedFlowOtherIds() {
@@ -366,7 +366,7 @@ void TestPackFile::summedFlowOtherIds() {
     QCOMPARE(file.ChannelCount(), 2);
     QCOMPARE(file.Channels[1]->Id, 21);
     QCOMPARE(file.Channels[1]->Name, QStringLiteral("Суммарный расход 2, л"));
-    QCOMPARE(file.Channels[1]->Samples, std::vector<int32_t>{1000});
+    QCOMPARE(file.Channels[1]->Samples, SampleArray{1000});
 }
 
 void TestPackFile::dateName_data() {

@@ -114,9 +114,9 @@ void TestRecording::appendSamples() {
     channel.Samples = {1, 2};
     other.Samples = {3, 4, 5};
     channel.AppendSamples(empty);
-    QCOMPARE(channel.Samples, std::vector<int32_t>({1, 2}));
+    QCOMPARE(channel.Samples, SampleArray({1, 2}));
     channel.AppendSamples(other);
-    QCOMPARE(channel.Samples, std::vector<int32_t>({1, 2, 3, 4, 5}));
+    QCOMPARE(channel.Samples, SampleArray({1, 2, 3, 4, 5}));
 }
 
 void TestRecording::compareStart_data() {

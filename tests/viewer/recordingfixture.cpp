@@ -31,7 +31,7 @@ TVrkFile* AddRecording(TVrkDoc& doc, int samples, const std::vector<Channel>& ch
         channel->Name = fixture.Name;
         channel->Unit = fixture.Unit;
         channel->Scale = fixture.Scale;
-        channel->Samples = fixture.Samples;
+        channel->Samples.assign(fixture.Samples.begin(), fixture.Samples.end());
         file->Channels.push_back(std::move(channel));
     }
     doc.Files.push_back(std::move(file));

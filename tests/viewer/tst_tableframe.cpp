@@ -97,7 +97,7 @@ TVrkFile* addRecording(TVrkDoc& doc, const std::vector<stcVRKTIME>& times,
         channel->Id = fixture.Id;
         channel->Scale = fixture.Scale;
         channel->Type = fixture.Type;
-        channel->Samples = fixture.Samples;
+        channel->Samples.assign(fixture.Samples.begin(), fixture.Samples.end());
         file->Channels.push_back(std::move(channel));
     }
     doc.Files.push_back(std::move(file));

@@ -5,7 +5,7 @@
 #include "archivethreads.h"
 #include "arrayfiller.h"
 #include "bytestream.h"
-#include "piecedeflater.h"
+#include "paralleldeflater.h"
 #include "progress.h"
 #include "tvrkdoc.h"
 #include "vrkerror.h"
@@ -464,7 +464,7 @@ void writeCompressed(const TVrkDoc& doc, const QByteArray& content, const QStrin
     progressTotal = content.size();
     BlockWriter writer(doc, file, path);
     try {
-        PieceDeflater::Deflate(
+        ParallelDeflater::Deflate(
             content, ArchiveThreads::Count(),
             [&](QByteArrayView bytes, qsizetype from, qsizetype to) { writer.write(bytes, from, to); });
     } catch (const std::bad_alloc&) {

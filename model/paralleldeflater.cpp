@@ -1,4 +1,4 @@
-#include "piecedeflater.h"
+#include "paralleldeflater.h"
 
 #include <QByteArray>
 #include <QtEndian>
@@ -29,7 +29,7 @@ struct Piece {
 };
 
 qsizetype pieceStart(qsizetype index) {
-    return index * PieceDeflater::PieceSize;
+    return index * ParallelDeflater::PieceSize;
 }
 
 qsizetype pieceEnd(QByteArrayView content, qsizetype index) {
@@ -172,7 +172,7 @@ private:
 
 } // namespace
 
-void PieceDeflater::Deflate(QByteArrayView content, int threads, const Sink& sink) {
+void ParallelDeflater::Deflate(QByteArrayView content, int threads, const Sink& sink) {
     // An empty content is one piece too: the stream's final block.
     const qsizetype count = std::max<qsizetype>(1, (content.size() + PieceSize - 1) / PieceSize);
     sink(QByteArrayView(ZlibHeader, 2), 0, 0);

@@ -9,7 +9,7 @@
 // 32 KiB of content before it, and ends on a byte boundary (the last one ends the stream), so that the
 // pieces in order behind one zlib header, followed by the Adler-32 of the whole content, are the
 // stream. Its bytes depend on the content alone, never on the number of threads.
-class PieceDeflater {
+class ParallelDeflater {
 public:
     static constexpr qsizetype PieceSize = 256 * 1024;
 

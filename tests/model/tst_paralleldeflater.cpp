@@ -1,4 +1,4 @@
-#include "piecedeflater.h"
+#include "paralleldeflater.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -30,14 +30,14 @@ QByteArray Content(const QString& kind, qsizetype size) {
 
 QByteArray Deflate(const QByteArray& content, int threads) {
     QByteArray stream;
-    PieceDeflater::Deflate(content, threads,
+    ParallelDeflater::Deflate(content, threads,
                            [&](QByteArrayView bytes, qsizetype, qsizetype) { stream.append(bytes); });
     return stream;
 }
 
 } // namespace
 
-class TestPieceDeflater : public QObject {
+class TestParallelDeflater : public QObject {
     Q_OBJECT
 
 private slots:
@@ -47,10 +47,10 @@ private slots:
     void failingSinkStopsTheThreads();
 };
 
-void TestPieceDeflater::sameStreamOnAnyThreads_data() {
+void TestParallelDeflater::sameStreamOnAnyThreads_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<qsizetype>("size");
-    constexpr qsizetype piece = PieceDeflater::PieceSize;
+    constexpr qsizetype piece = ParallelDeflater::PieceSize;
     for (const char* kind : {"zeros", "random", "samples"}) {
         QTest::addRow("%s, empty", kind) << QString::fromLatin1(kind) << qsizetype(0);
         QTest::addRow("%s, smaller than a piece", kind) << QString::fromLatin1(kind) << qsizetype(1000);
@@ -60,7 +60,7 @@ void TestPieceDeflater::sameStreamOnAnyThreads_data() {
     }
 }
 
-void TestPieceDeflater::sameStreamOnAnyThreads() {
+void TestParallelDeflater::sameStreamOnAnyThreads() {
     QFETCH(QString, kind);
     QFETCH(qsizetype, size);
     const QByteArray content = Content(kind, size);
@@ -79,11 +79,11 @@ void TestPieceDeflater::sameStreamOnAnyThreads() {
     QCOMPARE(single.left(2), QByteArray::fromHex("789c"));
 }
 
-void TestPieceDeflater::sinkSeesThePiecesInOrder() {
-    constexpr qsizetype piece = PieceDeflater::PieceSize;
+void TestParallelDeflater::sinkSeesThePiecesInOrder() {
+    constexpr qsizetype piece = ParallelDeflater::PieceSize;
     const QByteArray content = Content(QStringLiteral("samples"), 5 * piece + 10);
     QList<std::pair<qsizetype, qsizetype>> ranges;
-    PieceDeflater::Deflate(content, 4, [&](QByteArrayView, qsizetype from, qsizetype to) {
+    ParallelDeflater::Deflate(content, 4, [&](QByteArrayView, qsizetype from, qsizetype to) {
         ranges.append({from, to});
     });
     // The header, six pieces, the check.
@@ -98,15 +98,15 @@ void TestPieceDeflater::sinkSeesThePiecesInOrder() {
     QCOMPARE(ranges, expected);
 }
 
-void TestPieceDeflater::failingSinkStopsTheThreads() {
-    const QByteArray content = Content(QStringLiteral("random"), 64 * PieceDeflater::PieceSize);
+void TestParallelDeflater::failingSinkStopsTheThreads() {
+    const QByteArray content = Content(QStringLiteral("random"), 64 * ParallelDeflater::PieceSize);
     int pieces = 0;
     QVERIFY_THROWS_EXCEPTION(std::runtime_error,
-                             PieceDeflater::Deflate(content, 8, [&](QByteArrayView, qsizetype, qsizetype) {
+                             ParallelDeflater::Deflate(content, 8, [&](QByteArrayView, qsizetype, qsizetype) {
                                  if (++pieces == 4) throw std::runtime_error("disk full");
                              }));
     QCOMPARE(pieces, 4);
 }
 
-QTEST_GUILESS_MAIN(TestPieceDeflater)
-#include "tst_piecedeflater.moc"
+QTEST_GUILESS_MAIN(TestParallelDeflater)
+#include "tst_paralleldeflater.moc"

@@ -25,10 +25,6 @@
 
 namespace {
 
-constexpr int Recordings = 500;
-constexpr int Samples = 18000;
-constexpr int32_t Bottom = 30000; // 3 000 m at scale 10
-constexpr int Repairs = 10;
 constexpr int Runs = 15;
 constexpr double Bar = 1.5;
 
@@ -57,7 +53,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the main window made no archive\n");
         return 1;
     }
-    FillWearArchive(*main->Doc, Recordings, Samples, Bottom, Repairs);
+    FillWearArchive(*main->Doc);
     const stcVRKDATE today{9999, 12, 31};
 
     std::vector<int32_t> hist;
@@ -83,8 +79,8 @@ int main(int argc, char** argv) {
             QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
     });
 
-    std::printf("%d recordings x %d samples, %zu bins, %zu metres\n", Recordings, Samples, hist.size(),
-                metres);
+    std::printf("%d recordings x %d samples, %zu bins, %zu metres\n", WearArchive::Recordings,
+                WearArchive::Samples, hist.size(), metres);
     std::printf("wear histogram alone                 %7.1f ms\n", wear);
     std::printf("window built (histogram, both charts) %7.1f ms, ratio %.2f (bar %.1f)\n", built,
                 built / wear, Bar);

@@ -11,17 +11,13 @@
 
 namespace {
 
-constexpr int Recordings = 500;
-constexpr int Samples = 18000;
-constexpr int32_t Bottom = 30000; // 3 000 m at scale 10
-constexpr int Repairs = 10;
 constexpr int Runs = 7;
 
 } // namespace
 
 int main() {
     TVrkDoc doc;
-    FillWearArchive(doc, Recordings, Samples, Bottom, Repairs);
+    FillWearArchive(doc);
     const stcVRKDATE limit{9999, 12, 31};
 
     std::vector<int32_t> hist;

@@ -75,7 +75,11 @@ stcVRKDATE dayOf(int index) {
 
 } // namespace
 
-void FillWearArchive(TVrkDoc& doc, int recordings, int samples, int32_t bottom, int repairs) {
+void FillWearArchive(TVrkDoc& doc) {
+    const int recordings = WearArchive::Recordings;
+    const int samples = WearArchive::Samples;
+    const int32_t bottom = WearArchive::Bottom;
+    const int repairs = WearArchive::Repairs;
     for (int r = 0; r < recordings; ++r) {
         auto file = std::make_unique<TVrkFile>(&doc);
         file->Kind = KindPack40;

@@ -11,6 +11,13 @@ class TVrkDoc;
 // pressures, load and flow drifting slowly with a little noise. The same index gives the same data.
 std::unique_ptr<TVrkFile> MakeBenchRecording(TVrkDoc* doc, int index, int samples, int channels);
 
-// The archive of the wear benchmarks: recordings of the older recorder, one a day, each running down
-// to bottom (raw depth at scale 10) and back in samples samples, and repairs spread over the days.
-void FillWearArchive(TVrkDoc& doc, int recordings, int samples, int32_t bottom, int repairs);
+// The archive of the wear benchmarks: Recordings recordings of the older recorder, one a day, each
+// running down to Bottom (raw depth at scale 10) and back in Samples samples, and Repairs repairs
+// spread over the days.
+namespace WearArchive {
+constexpr int Recordings = 500;
+constexpr int Samples = 18000;
+constexpr int32_t Bottom = 30000; // 3 000 m at scale 10
+constexpr int Repairs = 10;
+} // namespace WearArchive
+void FillWearArchive(TVrkDoc& doc);

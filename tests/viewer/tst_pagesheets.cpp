@@ -1,10 +1,10 @@
 #include "appinfo.h"
 #include "pagesheets.h"
+#include "pdftools.h"
 #include "vrkerror.h"
 
 #include <QImage>
 #include <QPrinter>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -26,36 +26,6 @@ QList<QImage> Pictures() {
         pictures.append(picture);
     }
     return pictures;
-}
-
-QString Run(const QString& program, const QStringList& arguments) {
-    const QString path = QStandardPaths::findExecutable(program);
-    if (path.isEmpty()) return QString();
-    QProcess process;
-    process.start(path, arguments);
-    process.waitForFinished(30000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-// pdfinfo's "Key: value" lines.
-QMap<QString, QString> PdfInfo(const QString& pdf) {
-    QMap<QString, QString> info;
-    const QString text = Run(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"),
-                                                         QStringLiteral("-l"), QStringLiteral("99"), pdf});
-    for (const QString& line : text.split('\n')) {
-        const qsizetype colon = line.indexOf(':');
-        if (colon > 0) info.insert(line.left(colon).simplified(), line.mid(colon + 1).trimmed());
-    }
-    return info;
-}
-
-QImage RenderedSheet(const QString& pdf, int page, const QString& folder) {
-    const QString stem = folder + QStringLiteral("/sheet%1").arg(page);
-    Run(QStringLiteral("pdftoppm"),
-        {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
-         QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page), pdf,
-         stem});
-    return QImage(stem + QStringLiteral(".png"));
 }
 
 bool Near(const QColor& a, const QColor& b) {
@@ -132,7 +102,7 @@ void TestPageSheets::sheets() {
     // At 96 dots per inch a sheet is 1123 × 794 pixels and the picture is drawn pixel for pixel:
     // 30 pixels from the left edge (no left margin) and 1 mm (3.8 pixels) from the top.
     for (int page = 1; page <= 3; ++page) {
-        const QImage sheet = RenderedSheet(pdf, page, folder.path());
+        const QImage sheet = RenderPdfPage(pdf, page, 96, folder.filePath(QStringLiteral("sheet%1").arg(page)));
         QCOMPARE(sheet.size(), QSize(1123, 794));
         const int left = FirstInk(sheet, QPoint(0, 400), QPoint(1, 0));
         const int top = FirstInk(sheet, QPoint(500, 0), QPoint(0, 1));

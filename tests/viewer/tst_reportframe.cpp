@@ -1,4 +1,5 @@
 #include "dialoghost.h"
+#include "pdftools.h"
 #include "progresslog.h"
 #include "recordingfixture.h"
 #include "tcolor.h"
@@ -17,7 +18,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPrinter>
-#include <QProcess>
 #include <QScrollArea>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -33,30 +33,9 @@ constexpr int Width = 1060;
 constexpr int Height = 765;
 constexpr int32_t ChartBackground = 0xE0FFFF;
 
-QString Run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(QStandardPaths::findExecutable(program), arguments);
-    process.waitForFinished(30000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-// pdfinfo's "Page N size" lines and its page count.
-QStringList PageSizes(const QString& pdf) {
-    QStringList sizes;
-    const QString text = Run(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"),
-                                                         QStringLiteral("-l"), QStringLiteral("99"), pdf});
-    for (const QString& line : text.split('\n'))
-        if (line.startsWith(QLatin1String("Page")) && line.contains(QLatin1String("size:")))
-            sizes << line.mid(line.indexOf(QLatin1String("size:")) + 5).trimmed();
-    return sizes;
-}
-
+// A sheet of the PDF, small enough to compare quickly.
 QImage Sheet(const QString& pdf, int page, const QString& stem) {
-    Run(QStringLiteral("pdftoppm"),
-        {QStringLiteral("-r"), QStringLiteral("24"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
-         QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page), pdf,
-         stem});
-    return QImage(stem + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+    return RenderPdfPage(pdf, page, 24, stem);
 }
 
 bool Dark(const QColor& colour) {
@@ -429,7 +408,7 @@ void TestReportFrame::pdfOfThreePages() {
     QCOMPARE(Dialogs->Asked[0].Type, CommonDialogs::Request::Save);
     QCOMPARE(Dialogs->Asked[0].Filters, CommonDialogs::NameFilters(QStringLiteral("Acrobat |*.pdf")));
     QCOMPARE(Dialogs->Asked[0].DefaultSuffix, QStringLiteral("*.pdf"));
-    const QStringList sizes = PageSizes(pdf);
+    const QStringList sizes = PdfPageSizes(pdf);
     QCOMPARE(sizes.size(), 3);
     for (const QString& size : sizes)
         QVERIFY2(size.startsWith(QLatin1String("842 x 595 pts")), qPrintable(size));
@@ -456,7 +435,7 @@ void TestReportFrame::printingGivesTheSameSheets() {
     frame.aPrint->trigger();
     QCOMPARE(Dialogs->Asked.size(), 2);
     QCOMPARE(Dialogs->Asked[1].Type, CommonDialogs::Request::PrintPages);
-    QCOMPARE(PageSizes(printed), PageSizes(exported));
+    QCOMPARE(PdfPageSizes(printed), PdfPageSizes(exported));
     for (int page = 1; page <= 3; ++page) {
         const QImage a = Sheet(exported, page, Dir->filePath(QStringLiteral("e%1").arg(page)));
         const QImage b = Sheet(printed, page, Dir->filePath(QStringLiteral("p%1").arg(page)));

@@ -1,6 +1,7 @@
 #include "commondialogs.h"
 #include "cp1251.h"
 #include "pagesheets.h"
+#include "pdftools.h"
 #include "tfrmmain.h"
 #include "tfrmrunout.h"
 #include "tfrmsetup.h"
@@ -16,7 +17,6 @@
 #include <QDateTimeEdit>
 #include <QHeaderView>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
@@ -122,23 +122,6 @@ QPair<int, int> InkSpan(const QImage& picture, int top, int bottom) {
     return {first, last};
 }
 
-QString Run(const QString& program, const QStringList& arguments) {
-    const QString path = QStandardPaths::findExecutable(program);
-    if (path.isEmpty()) return QString();
-    QProcess process;
-    process.start(path, arguments);
-    process.waitForFinished(30000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-QMap<QString, QString> PdfInfo(const QString& pdf) {
-    QMap<QString, QString> info;
-    for (const QString& line : Run(QStringLiteral("pdfinfo"), {pdf}).split('\n')) {
-        const qsizetype colon = line.indexOf(':');
-        if (colon > 0) info.insert(line.left(colon).simplified(), line.mid(colon + 1).trimmed());
-    }
-    return info;
-}
 
 } // namespace
 
@@ -532,16 +515,13 @@ void TestRunoutWindow::exportsOneSheet() {
 
     const QMap<QString, QString> info = PdfInfo(pdf);
     QCOMPARE(info.value(QStringLiteral("Pages")), QStringLiteral("1"));
-    const QString size = info.value(QStringLiteral("Page size"));
+    const QString size = info.value(QStringLiteral("Page 1 size"));
     QVERIFY2(size.startsWith(QStringLiteral("841.89 x 595.27")) ||
                  size.startsWith(QStringLiteral("842 x 595")),
              qPrintable(size));
 
     // At 96 dots per inch the picture lies pixel for pixel 30 pixels from the left, 4 from the top.
-    const QString stem = Dir->filePath(QStringLiteral("sheet"));
-    Run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"),
-                                     QStringLiteral("-singlefile"), pdf, stem});
-    const QImage sheet(stem + QStringLiteral(".png"));
+    const QImage sheet = RenderPdfPage(pdf, 1, 96, Dir->filePath(QStringLiteral("sheet")));
     QCOMPARE(sheet.size(), QSize(1123, 794));
     const QImage title = sheet.copy(30, 4 + 20, 1060, 20);
     const auto [first, last] = InkSpan(title, 0, 20);

@@ -7,11 +7,12 @@
 #include "bytestream.h"
 #include "paralleldeflater.h"
 #include "progress.h"
+#include "safesavefile.h"
 #include "tvrkdoc.h"
 #include "vrkerror.h"
 
+#include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <isa-l/igzip_lib.h>
@@ -217,40 +218,26 @@ qsizetype recordingSize(const TVrkFile& file, const QString& path, int depth) {
     return size;
 }
 
-[[noreturn]] void failInflate(const QString& path, const QString& reason) {
-    throw VrkError(QStringLiteral("Файл \"%1\" не является архивом или повреждён: ошибка распаковки (%2).")
-                       .arg(path, reason));
+// The faults an inflater can find, as the user is told of them.
+enum class InflateFault { CutShort, Damaged, BadCheck };
+
+[[noreturn]] void failInflate(const QString& path, InflateFault fault) {
+    static const QString reasons[] = {QStringLiteral("файл обрезан"), QStringLiteral("данные повреждены"),
+                                      QStringLiteral("неверная контрольная сумма")};
+    throw VrkError(QStringLiteral("Архив \"%1\" повреждён: ошибка распаковки (%2).")
+                       .arg(QDir::toNativeSeparators(path), reasons[int(fault)]));
 }
 
-// What zlib itself says of each fault, so that a damaged archive is described alike whichever
-// inflater found the fault.
-struct InflateFault {
-    int Code;
-    const char* Reason;
-};
-constexpr InflateFault InflateFaults[] = {
-    {ISAL_INVALID_BLOCK, "invalid block"},
-    {ISAL_INVALID_SYMBOL, "invalid code"},
-    {ISAL_INVALID_LOOKBACK, "invalid distance too far back"},
-    {ISAL_INVALID_WRAPPER, "incorrect header check"},
-    {ISAL_UNSUPPORTED_METHOD, "unknown compression method"},
-    {ISAL_INCORRECT_CHECKSUM, "incorrect data check"},
-    {ISAL_NEED_DICT, "need dictionary"},
-};
-
 [[noreturn]] void failIsal(int code, const QString& path) {
-    for (const InflateFault& fault : InflateFaults)
-        if (fault.Code == code) failInflate(path, QString::fromLatin1(fault.Reason));
-    failInflate(path, QStringLiteral("error %1").arg(code));
+    failInflate(path, code == ISAL_INCORRECT_CHECKSUM ? InflateFault::BadCheck : InflateFault::Damaged);
 }
 
 // The two header bytes by zlib's own rules for window bits 15, which refuse a raw deflate stream, a
-// gzip stream, a window above 32 KiB and a preset dictionary.
+// gzip stream, a window above 32 KiB and a preset dictionary: such a file is no archive of this program.
 void checkZlibHeader(const uchar* header, const QString& path) {
-    if ((header[0] * 256 + header[1]) % 31 != 0) failInflate(path, QStringLiteral("incorrect header check"));
-    if ((header[0] & 0x0F) != Z_DEFLATED) failInflate(path, QStringLiteral("unknown compression method"));
-    if ((header[0] >> 4) + 8 > 15) failInflate(path, QStringLiteral("invalid window size"));
-    if (header[1] & 0x20) failInflate(path, QStringLiteral("need dictionary"));
+    const bool zlib = (header[0] * 256 + header[1]) % 31 == 0 && (header[0] & 0x0F) == Z_DEFLATED &&
+                      (header[0] >> 4) + 8 <= 15 && !(header[1] & 0x20);
+    if (!zlib) throw VrkError(TVrkDoc::NotAnArchiveText(path));
 }
 
 // The content of an archive file, inflated once and only as far as the reader has asked, into a
@@ -310,7 +297,7 @@ private:
         const qint64 got = File.read(Block.data(), BlockSize);
         if (got < 0) throw VrkError(QStringLiteral("Не удаётся прочитать файл \"%1\".").arg(Path));
         if (Read == 0) {
-            if (got < 2) failInflate(Path, QStringLiteral("unexpected end of file"));
+            if (got < 2) failInflate(Path, InflateFault::CutShort);
             checkZlibHeader(reinterpret_cast<const uchar*>(Block.constData()), Path);
         }
         InputEnded = got == 0;
@@ -331,8 +318,7 @@ private:
         StreamEnded = State->block_state == ISAL_BLOCK_FINISH;
         // With the whole file read, a step that yields nothing means the stream was cut short.
         if (!StreamEnded && State->avail_out == room && State->avail_in == input)
-            failInflate(Path, InputEnded ? QStringLiteral("unexpected end of file")
-                                         : QStringLiteral("invalid data"));
+            failInflate(Path, InputEnded ? InflateFault::CutShort : InflateFault::Damaged);
         reportBlock();
     }
 
@@ -377,9 +363,13 @@ bool readArchive(TVrkDoc* doc, const QString& path, LoadedArchive& loaded) {
     ArchiveInput in(*doc, path);
     ByteReader stream(&in, path);
     in.fill(stream, 4 + MagicLength);
-    if (stream.remaining() < 4 + MagicLength) return false;
-    if (StreamReadInt(stream) != MagicLength) return false;
-    if (std::memcmp(stream.take(MagicLength), Magic, MagicLength) != 0) return false;
+    if (stream.remaining() < 4 + MagicLength || StreamReadInt(stream) != MagicLength ||
+        std::memcmp(stream.take(MagicLength), Magic, MagicLength) != 0) {
+        // Only an intact stream is another program's data; damage that reached the first bytes of
+        // the content is found where the stream goes on, or at its check.
+        in.finish();
+        return false;
+    }
 
     loaded.Version = StreamReadInt(stream);
     StreamReadText(loaded.TubeName, stream);
@@ -417,7 +407,8 @@ struct ProgressHider {
 // content it reaches, in proportion within the piece it ends in.
 class BlockWriter {
 public:
-    BlockWriter(const TVrkDoc& doc, QSaveFile& file, const QString& path) : Doc(doc), File(file), Path(path) {
+    BlockWriter(const TVrkDoc& doc, SafeSaveFile& file, const QString& path)
+        : Doc(doc), File(file), Path(path) {
         Block.resize(BlockSize);
     }
 
@@ -437,7 +428,7 @@ public:
     // The last block, shorter than the others, is written without a report of its own.
     void finish() {
         if (Used > 0) writeOut();
-        if (!File.commit()) fail();
+        if (!File.Commit()) fail();
     }
 
 private:
@@ -450,14 +441,14 @@ private:
     }
 
     const TVrkDoc& Doc;
-    QSaveFile& File;
+    SafeSaveFile& File;
     const QString& Path;
     QByteArray Block;
     qsizetype Used = 0;
 };
 
 void writeCompressed(const TVrkDoc& doc, const QByteArray& content, const QString& path) {
-    QSaveFile file(path);
+    SafeSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw VrkError(QStringLiteral("Не удаётся создать файл \"%1\".").arg(path));
     progressOperation = ArchiveOperation::Saving;
@@ -474,6 +465,11 @@ void writeCompressed(const TVrkDoc& doc, const QByteArray& content, const QStrin
 }
 
 } // namespace
+
+QString TVrkDoc::NotAnArchiveText(const QString& path) {
+    return QStringLiteral("Файл \"%1\" не является архивом программы ВРК Архив.")
+        .arg(QDir::toNativeSeparators(path));
+}
 
 void TVrkDoc::ArchiveProgress(qint64 position) const {
     const QString text = progressOperation == ArchiveOperation::Opening ? QStringLiteral("Открытие")

@@ -1,9 +1,9 @@
 #include "inifile.h"
 
 #include "cp1251.h"
+#include "safesavefile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -104,7 +104,7 @@ void IniFile::setValue(const QString& section, const QString& key, const QString
 }
 
 bool IniFile::save() const {
-    QSaveFile file(Path);
+    SafeSaveFile file(Path);
     if (!file.open(QIODevice::WriteOnly)) return false;
     QByteArray bytes;
     const QByteArray eol = Eol.toLatin1();
@@ -112,9 +112,6 @@ bool IniFile::save() const {
         bytes += Cp1251::fromUnicode(line);
         bytes += eol;
     }
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    if (file.write(bytes) != bytes.size()) file.cancelWriting();
+    return file.Commit();
 }

@@ -1,12 +1,12 @@
 #include "tvrkdoc.h"
 
+#include "safesavefile.h"
 #include "vrkerror.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -32,7 +32,7 @@ void CopyRecorderFile(const QString& source, const QString& target) {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         throw VrkError(QStringLiteral("Не удаётся открыть файл \"%1\" для чтения.").arg(source));
-    QSaveFile out(target);
+    SafeSaveFile out(target);
     const auto fail = [&] {
         throw VrkError(QStringLiteral("Не удаётся скопировать файл \"%1\" в \"%2\".").arg(source, target));
     };
@@ -44,7 +44,25 @@ void CopyRecorderFile(const QString& source, const QString& target) {
         if (got == 0) break;
         if (out.write(block.constData(), got) != got) fail();
     }
-    if (!out.commit()) fail();
+    if (!out.Commit()) fail();
+}
+
+// Reads the copy of an added file with the reader of its kind: 0 older recorder, 1 operation file,
+// 2 operation database.
+void Decode(TVrkFile& file, const QString& copy, int kind) {
+    switch (kind) {
+    case 0:
+        file.LoadPackFile(copy);
+        break;
+    case 1:
+        file.LoadOperationFile(copy);
+        break;
+    case 2:
+        file.LoadDatabaseFile(copy);
+        break;
+    default:
+        break;
+    }
 }
 
 template <typename T> bool RemoveFromList(std::vector<std::unique_ptr<T>>& list, const T* item) {
@@ -75,18 +93,11 @@ TVrkFile* TVrkDoc::AddFile(const QString& path, int kind) {
         CopyRecorderFile(path, copyPath);
         file->FileName = name;
         file->CopyPath = copyPath;
-        switch (kind) {
-        case 0:
-            file->LoadPackFile(copyPath);
-            break;
-        case 1:
-            file->LoadOperationFile(copyPath);
-            break;
-        case 2:
-            file->LoadDatabaseFile(copyPath);
-            break;
-        default:
-            break;
+        try {
+            Decode(*file, copyPath, kind);
+        } catch (const VrkError& error) {
+            // The user knows the file by the name they picked, not by its copy.
+            throw error.naming(copyPath, path);
         }
     } catch (...) {
         // A file that could not be copied or read leaves no recording behind.

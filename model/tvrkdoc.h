@@ -33,6 +33,8 @@ public:
     // archive; a file that cannot be read or written, or a damaged one, raises VrkError.
     bool LoadFromFile(const QString& path);
     bool SaveToFile(const QString& path);
+    // What the user is told of a file that is no archive of this program.
+    static QString NotAnArchiveText(const QString& path);
     // Reports how far the archive being opened or saved has got.
     void ArchiveProgress(qint64 position) const;
 

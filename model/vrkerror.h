@@ -12,6 +12,8 @@ public:
     explicit VrkError(QString message);
 
     const QString& message() const { return Message; }
+    // The same error, naming the file at path `to` wherever it names the one at `from`.
+    VrkError naming(const QString& from, const QString& to) const;
     const char* what() const noexcept override { return Utf8.c_str(); }
 
 private:

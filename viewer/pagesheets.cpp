@@ -1,6 +1,7 @@
 #include "pagesheets.h"
 
 #include "appinfo.h"
+#include "safesavefile.h"
 #include "vrkerror.h"
 
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -98,7 +98,7 @@ void WritePdf(const QString& path, const QList<QImage>& pictures) {
 bool WritePdf(const QString& path, int count, const PageSource& pages) {
     if (count <= 0) return true;
     const QString shown = QDir::toNativeSeparators(path);
-    QSaveFile file(path);
+    SafeSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw VrkError(QStringLiteral("Не удаётся создать файл \"%1\".").arg(shown));
     Painted painted = Painted::DeviceFailed;
@@ -114,7 +114,7 @@ bool WritePdf(const QString& path, int count, const PageSource& pages) {
     }
     // The file is left unwritten when a page could not be drawn.
     if (painted == Painted::PageRefused) return false;
-    if (painted != Painted::All || !file.commit())
+    if (painted != Painted::All || !file.Commit())
         throw VrkError(QStringLiteral("Не удаётся записать файл \"%1\".").arg(shown));
     return true;
 }

@@ -18,6 +18,7 @@
 #include "tfrmview.h"
 #include "tvrkdoc.h"
 #include "vrkdatetime.h"
+#include "vrkerror.h"
 
 #include <QAction>
 #include <QApplication>
@@ -449,10 +450,12 @@ void TfrmMain::aOpenDocExecute() {
     SetNewDocument();
     StatusPanel->setText(path);
     // A file that cannot be read leaves the new empty archive, with the error shown by the caller.
-    Doc->LoadFromFile(path);
+    const bool loaded = Doc->LoadFromFile(path);
     FillFileTree();
     CloseAllViews();
     FillRepairList();
+    // Another program's file must not pass for an empty archive of this one.
+    if (!loaded) throw VrkError(TVrkDoc::NotAnArchiveText(path));
 }
 
 bool TfrmMain::SaveDocument() {

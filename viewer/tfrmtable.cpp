@@ -4,6 +4,7 @@
 #include "commondialogs.h"
 #include "cp1251.h"
 #include "progress.h"
+#include "safesavefile.h"
 #include "tablechannelsmodel.h"
 #include "tvrkfile.h"
 #include "vrkerror.h"
@@ -12,7 +13,6 @@
 #include <QAction>
 #include <QDir>
 #include <QHeaderView>
-#include <QSaveFile>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
@@ -298,12 +298,12 @@ void TfrmTable::aCSVExportExecute() {
     if (path.isEmpty()) return;
     const QString shown = QDir::toNativeSeparators(path);
     // The new text goes to a file beside the target, which replaces it only once complete.
-    QSaveFile file(path);
+    SafeSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw VrkError(QStringLiteral("Не удаётся создать файл \"%1\".").arg(shown));
     const bool written = WriteCsv(file);
     Progress::Hide();
-    if (!written || !file.commit())
+    if (!written || !file.Commit())
         throw VrkError(QStringLiteral("Не удаётся записать файл \"%1\".").arg(shown));
 }
 

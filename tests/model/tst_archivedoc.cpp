@@ -169,8 +169,10 @@ void TestArchiveDoc::addFileOfDamagedOperationFileLeavesNothing() {
             doc.AddFile(source, 1);
             QFAIL("a damaged operation file was added");
         } catch (const VrkError& error) {
+            // The file the user picked, not its copy beside the others.
             const QString copy = QDir::toNativeSeparators(folder + Sep + QFileInfo(source).fileName());
-            QVERIFY2(error.message().contains(copy), qPrintable(error.message()));
+            QVERIFY2(error.message().contains(QDir::toNativeSeparators(source)), qPrintable(error.message()));
+            QVERIFY2(!error.message().contains(copy), qPrintable(error.message()));
             QVERIFY2(error.message().contains(QStringLiteral("отметка времени в записи 2")),
                      qPrintable(error.message()));
         }

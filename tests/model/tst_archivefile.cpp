@@ -289,6 +289,31 @@ QByteArray NoiseBytes(qsizetype count) {
 
 // Saves an archive whose file is exactly size bytes long: one recording whose label holds
 // incompressible bytes, as many as the saved size says it needs.
+// Flips a bit among the first bytes of the stream such that zlib still inflates it to its end, into a
+// content that no longer begins with the magic: only the check at the end tells the damage.
+bool DamageFirstContentBytes(QByteArray& bytes) {
+    for (qsizetype at = 2; at < 400 && at < bytes.size(); ++at)
+        for (int bit = 0; bit < 8; ++bit) {
+            QByteArray flipped = bytes;
+            flipped[at] = char(flipped[at] ^ (1 << bit));
+            z_stream zs{};
+            inflateInit(&zs);
+            zs.next_in = reinterpret_cast<Bytef*>(flipped.data());
+            zs.avail_in = uInt(flipped.size());
+            QByteArray content(4 * flipped.size() + 65536, Qt::Uninitialized);
+            zs.next_out = reinterpret_cast<Bytef*>(content.data());
+            zs.avail_out = uInt(content.size());
+            const int code = inflate(&zs, Z_FINISH);
+            const bool checkOnly = code == Z_DATA_ERROR && qstrcmp(zs.msg, "incorrect data check") == 0;
+            inflateEnd(&zs);
+            if (checkOnly && !content.startsWith(Counted(Magic))) {
+                bytes = flipped;
+                return true;
+            }
+        }
+    return false;
+}
+
 bool SaveArchiveOfSize(const QString& path, qint64 size) {
     qint64 labelBytes = size;
     for (int attempt = 0; attempt < 64; ++attempt) {
@@ -645,7 +670,7 @@ void TestArchiveFile::plainTextFileRaisesBeforeProgress() {
         QFAIL("a plain text file was accepted");
     } catch (const VrkError& error) {
         QVERIFY(error.message().contains(path));
-        QVERIFY(error.message().contains(QStringLiteral("incorrect header check")));
+        QCOMPARE(error.message(), TVrkDoc::NotAnArchiveText(path));
     }
     QVERIFY(progress.Texts().isEmpty());
     VerifyUntouched(doc);
@@ -719,7 +744,7 @@ void TestArchiveFile::damagedStreamRefused_data() {
     // The stream's end and its check lie in the last block of the file; for the first four sizes the
     // content ends in the block before it.
     for (const qint64 size : {65537, 65538, 65539, 65540, 3 * 65536 + 1, 100000}) {
-        for (const char* damage : {"none", "deflate data", "check"})
+        for (const char* damage : {"none", "deflate data", "check", "first bytes of the content"})
             QTest::addRow("%lld bytes, %s", static_cast<long long>(size), damage)
                 << size << QString::fromLatin1(damage);
     }
@@ -737,8 +762,12 @@ void TestArchiveFile::damagedStreamRefused() {
         QVERIFY(doc.Files.front()->Labels.front()->Text.size() > 60000);
         return;
     }
-    const qsizetype at = damage == QStringLiteral("check") ? bytes.size() - 2 : bytes.size() / 2;
-    bytes[at] = char(bytes[at] ^ 0x10);
+    if (damage == QStringLiteral("first bytes of the content")) {
+        QVERIFY(DamageFirstContentBytes(bytes));
+    } else {
+        const qsizetype at = damage == QStringLiteral("check") ? bytes.size() - 2 : bytes.size() / 2;
+        bytes[at] = char(bytes[at] ^ 0x10);
+    }
     WriteBytes(path, bytes);
     TVrkDoc doc;
     ProgressLog progress;
@@ -817,12 +846,13 @@ void TestArchiveFile::otherStreamsRefused_data() {
     const QString path = Dir.filePath(QStringLiteral("other.avrk"));
     doc.SaveToFile(path);
     const QByteArray content = ReadContent(path);
-    QTest::newRow("gzip") << Deflated(content, -1, 31, 8, Z_DEFAULT_STRATEGY) << "incorrect header check";
+    const QString NotAnArchive = QStringLiteral("не является архивом программы ВРК Архив");
+    QTest::newRow("gzip") << Deflated(content, -1, 31, 8, Z_DEFAULT_STRATEGY) << NotAnArchive;
     // 0x88 0x1c: a 64 KiB window, beyond what zlib reads.
     QTest::newRow("window above 32 KiB")
-        << QByteArray::fromHex("881c") + Deflated(content, -1, -15, 8, 0) << "invalid window size";
+        << QByteArray::fromHex("881c") + Deflated(content, -1, -15, 8, 0) << NotAnArchive;
     QTest::newRow("method other than deflate")
-        << QByteArray::fromHex("7918") + Deflated(content, -1, -15, 8, 0) << "unknown compression method";
+        << QByteArray::fromHex("7918") + Deflated(content, -1, -15, 8, 0) << NotAnArchive;
     z_stream zs{};
     deflateInit(&zs, Z_DEFAULT_COMPRESSION);
     deflateSetDictionary(&zs, reinterpret_cast<const Bytef*>("VRKARCHIVE"), 10);
@@ -834,11 +864,11 @@ void TestArchiveFile::otherStreamsRefused_data() {
     deflate(&zs, Z_FINISH);
     primed.resize(primed.size() - qsizetype(zs.avail_out));
     deflateEnd(&zs);
-    QTest::newRow("preset dictionary") << primed << "need dictionary";
+    QTest::newRow("preset dictionary") << primed << NotAnArchive;
     QByteArray flipped = Deflated(content, -1, 15, 8, Z_DEFAULT_STRATEGY);
     flipped[flipped.size() - 1] = char(flipped[flipped.size() - 1] ^ 1);
-    QTest::newRow("check") << flipped << "incorrect data check";
-    QTest::newRow("one byte") << QByteArray("\x78") << "unexpected end of file";
+    QTest::newRow("check") << flipped << "повреждён: ошибка распаковки (неверная контрольная сумма)";
+    QTest::newRow("one byte") << QByteArray("\x78") << "повреждён: ошибка распаковки (файл обрезан)";
 }
 
 void TestArchiveFile::otherStreamsRefused() {

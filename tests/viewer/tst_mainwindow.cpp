@@ -91,6 +91,7 @@ private slots:
     void exitAsksLikeClosing();
     void saveAndReopenShowsTreeAndRepairs();
     void saveOnOpenedArchiveWritesItsOwnPath();
+    void damagedArchiveShowsErrorAndLeavesEmptyArchive_data();
     void damagedArchiveShowsErrorAndLeavesEmptyArchive();
     void addOlderRecorderFiles();
     void addOperationFilesAskOnDuplicate();
@@ -358,20 +359,42 @@ void TestMainWindow::saveOnOpenedArchiveWritesItsOwnPath() {
     QCOMPARE(int(reread.Files.size()), 1);
 }
 
+void TestMainWindow::damagedArchiveShowsErrorAndLeavesEmptyArchive_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("told");
+    const QString notAnArchive = QStringLiteral("не является архивом программы ВРК Архив");
+    QTest::newRow("plain text") << QByteArray("this is not an archive at all") << notAnArchive;
+    QTest::newRow("another program's zlib data")
+        << qCompress(QByteArray("some other data")).mid(4) << notAnArchive;
+    const QByteArray archive = qCompress(QByteArray("\x17\0\0\0", 4) + "VRKARCHIVE_XVTA_KORVENT").mid(4);
+    QTest::newRow("archive cut short")
+        << archive.left(archive.size() - 3) << QStringLiteral("повреждён: ошибка распаковки (файл обрезан)");
+}
+
 void TestMainWindow::damagedArchiveShowsErrorAndLeavesEmptyArchive() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, told);
     addOperationFile(QStringLiteral("2017_08_09_10_20_30_1.vrk"));
+    Window->tvFiles->setCurrentItem(Window->tvFiles->topLevelItem(0));
+    action("aShowFile")->trigger();
+    QCOMPARE(Window->MdiArea()->subWindowList().size(), 1);
+    Window->Doc->AddRepair(stcVRKDATE{2017, 8, 9}, 300, 320);
+    Window->FillRepairList();
+    QCOMPARE(Window->lvRepairs->topLevelItemCount(), 1);
     Window->Doc->Modified = 0;
-    const QString damaged =
-        writeFile(QStringLiteral("damaged.avrk"), QByteArray("this is not an archive at all"));
+    const QString damaged = writeFile(QStringLiteral("damaged.avrk"), bytes);
     Dialogs->AcceptPaths({damaged});
     action("aOpenDoc")->trigger();
     QCOMPARE(Boxes->Asked.size(), 1);
     QCOMPARE(Boxes->Asked[0].Caption, QStringLiteral("ВРК Архив 4.0.3"));
     QCOMPARE(Boxes->Asked[0].Icon, QMessageBox::Critical);
     QVERIFY2(Boxes->Asked[0].Text.contains(damaged), qPrintable(Boxes->Asked[0].Text));
+    QVERIFY2(Boxes->Asked[0].Text.contains(told), qPrintable(Boxes->Asked[0].Text));
     QVERIFY(Window->Doc);
     QCOMPARE(Window->Doc->Untitled, uint8_t(1));
     QCOMPARE(Window->tvFiles->topLevelItemCount(), 0);
+    QCOMPARE(Window->lvRepairs->topLevelItemCount(), 0);
+    QTRY_VERIFY(Window->MdiArea()->subWindowList().isEmpty());
     QCOMPARE(Window->StatusPanel->text(), damaged);
     // The empty archive is usable.
     action("aAddGroup")->trigger();

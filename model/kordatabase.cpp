@@ -5,9 +5,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -37,36 +39,64 @@ bool holdsPlainTable(sqlite3* db, const char* table) {
     return true;
 }
 
-// One statement on a table, on a connection of its own, which ends with the statement, also when a
-// row's handling throws.
-class Query {
+// A connection of one query step, which ends with the step, also when a row's handling throws.
+class Connection {
 public:
-    Query(KorDataBase& base, const char* table, const QByteArray& sql) : Base(base) {
-        Opened = Base.Open();
-        if (Opened && holdsPlainTable(Base.Db, table) &&
-            sqlite3_prepare_v2(Base.Db, sql.constData(), -1, &Statement, nullptr) != SQLITE_OK)
-            Statement = nullptr;
-    }
-    ~Query() {
-        if (Statement) sqlite3_finalize(Statement);
-        Base.Close();
-    }
-    Query(const Query&) = delete;
-    Query& operator=(const Query&) = delete;
+    explicit Connection(KorDataBase& base) : Base(base), Opened(base.Open()) {}
+    ~Connection() { Base.Close(); }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
 
     bool opened() const { return Opened; }
-    bool prepared() const { return Statement != nullptr; }
-    bool next() { return Statement && sqlite3_step(Statement) == SQLITE_ROW; }
-    // A NULL column reads as the empty text.
-    QByteArray text(int column) const {
-        const unsigned char* value = sqlite3_column_text(Statement, column);
-        return value ? QByteArray(reinterpret_cast<const char*>(value)) : QByteArray();
+    // The connection, when it is open and the database holds the table as a plain table.
+    sqlite3* reading(const char* table) const {
+        return Opened && holdsPlainTable(Base.Db, table) ? Base.Db : nullptr;
     }
 
 private:
     KorDataBase& Base;
-    sqlite3_stmt* Statement = nullptr;
-    bool Opened = false;
+    bool Opened;
+};
+
+// One statement, prepared only when there is a connection to prepare it on.
+class Statement {
+public:
+    Statement(sqlite3* db, const QByteArray& sql) {
+        if (db && sqlite3_prepare_v2(db, sql.constData(), -1, &Handle, nullptr) != SQLITE_OK)
+            Handle = nullptr;
+    }
+    ~Statement() {
+        if (Handle) sqlite3_finalize(Handle);
+    }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool prepared() const { return Handle != nullptr; }
+    bool next() { return Handle && sqlite3_step(Handle) == SQLITE_ROW; }
+    // A NULL column reads as the empty text.
+    QByteArray text(int column) const {
+        const unsigned char* value = sqlite3_column_text(Handle, column);
+        return value ? QByteArray(reinterpret_cast<const char*>(value)) : QByteArray();
+    }
+
+private:
+    sqlite3_stmt* Handle = nullptr;
+};
+
+// One statement on a table, on a connection of its own; the statement is finalized before the connection
+// closes.
+class Query {
+public:
+    Query(KorDataBase& base, const char* table, const QByteArray& sql)
+        : Link(base), Rows(Link.reading(table), sql) {}
+
+    bool opened() const { return Link.opened(); }
+    bool next() { return Rows.next(); }
+    QByteArray text(int column) const { return Rows.text(column); }
+
+private:
+    Connection Link;
+    Statement Rows;
 };
 
 // A field of one or two decimal digits, or of exactly four when wide.
@@ -123,12 +153,76 @@ double valueFromText(const QByteArray& text) {
     return ok && std::isfinite(value) ? value : 0.0;
 }
 
-// The column of table data that the alias names, as a quoted identifier; qualified by the table, so that
+// The columns of table data that the aliases name, as quoted identifiers; qualified by the table, so that
 // SQLite never takes a missing column's name for a string literal.
-QByteArray channelQuery(const QByteArray& alias) {
-    QByteArray quoted = alias;
-    quoted.replace('"', "\"\"");
-    return "SELECT data.\"" + quoted + "\" FROM data;";
+QByteArray channelQuery(const std::vector<stc_channel*>& channels) {
+    QByteArray columns;
+    for (const stc_channel* channel : channels) {
+        QByteArray quoted = channel->alias;
+        quoted.replace('"', "\"\"");
+        columns += (columns.isEmpty() ? "data.\"" : ", data.\"") + quoted + '"';
+    }
+    return "SELECT " + columns + " FROM data;";
+}
+
+int64_t pragmaValue(sqlite3* db, const char* sql) {
+    Statement pragma(db, sql);
+    return pragma.next() ? pragma.text(0).toLongLong() : 0;
+}
+
+// Every value a row holds takes at least a byte of the database, so a database with fewer bytes than the
+// values would fill is no table of values but one that declares columns its rows do not hold; filling
+// them all with zeros would take memory the file cannot justify.
+void checkRoomForValues(const KorDataBase& base, sqlite3* db, size_t channels) {
+    const int64_t bytes = pragmaValue(db, "PRAGMA page_count;") * pragmaValue(db, "PRAGMA page_size;");
+    if (channels == 0 || base.Points.size() <= size_t(bytes) / channels) return;
+    throw VrkError(QStringLiteral("Файл базы данных \"%1\" поврежден: в его %2 байтах нет места для "
+                                  "значений %3 каналов в %4 точках.")
+                       .arg(QDir::toNativeSeparators(base.FileName))
+                       .arg(bytes)
+                       .arg(channels)
+                       .arg(base.Points.size()));
+}
+
+// Reads the values of the channels whose columns make one statement, in one pass over table data.
+void readColumns(KorDataBase& base, sqlite3* db, const std::vector<stc_channel*>& channels) {
+    Statement query(db, channelQuery(channels));
+    if (!query.prepared()) return;
+    for (stc_channel* channel : channels)
+        channel->values.emplace(base.Points.size(), 0.0);
+    for (size_t i = 0; i < base.Points.size() && query.next(); ++i)
+        for (size_t column = 0; column < channels.size(); ++column)
+            (*channels[column]->values)[i] = valueFromText(query.text(int(column)));
+}
+
+// Reads the values of the channels from one connection, reading table data once for all of them rather
+// than once for each: only the channels whose column can be read are read, and as few statements as
+// SQLite's limits on the columns and the length of one statement allow.
+void readChannelValues(KorDataBase& base, const std::vector<stc_channel*>& channels) {
+    Connection link(base);
+    sqlite3* db = link.reading("data");
+    if (!db) return;
+    std::vector<stc_channel*> readable;
+    for (stc_channel* channel : channels)
+        if (Statement(db, channelQuery({channel})).prepared()) readable.push_back(channel);
+    checkRoomForValues(base, db, readable.size());
+    const size_t maxColumns = size_t(std::max(1, sqlite3_limit(db, SQLITE_LIMIT_COLUMN, -1)));
+    const qsizetype maxLength = sqlite3_limit(db, SQLITE_LIMIT_SQL_LENGTH, -1);
+    // An alias's quotes double in the statement; the rest of it is a few dozen bytes.
+    constexpr qsizetype frame = 32;
+    std::vector<stc_channel*> statement;
+    qsizetype length = frame;
+    for (stc_channel* channel : readable) {
+        const qsizetype columnLength = 2 * channel->alias.size() + frame;
+        if (!statement.empty() && (statement.size() == maxColumns || length + columnLength > maxLength)) {
+            readColumns(base, db, statement);
+            statement.clear();
+            length = frame;
+        }
+        statement.push_back(channel);
+        length += columnLength;
+    }
+    if (!statement.empty()) readColumns(base, db, statement);
 }
 
 } // namespace
@@ -254,8 +348,20 @@ void KorDataBase::ComputePointTimes() {
 }
 
 void KorDataBase::LoadAllChannelData() {
-    for (const auto& channel : Channels)
-        LoadChannelData(channel->alias, channel->unitShown);
+    // Channels with equal aliases all load into the first of them, the last one's unit staying; each
+    // column is read once.
+    QHash<QByteArray, stc_channel*> firstByAlias;
+    std::vector<stc_channel*> loaded;
+    for (const auto& channel : Channels) {
+        auto first = firstByAlias.find(channel->alias);
+        if (first == firstByAlias.end()) {
+            first = firstByAlias.insert(channel->alias, channel.get());
+            loaded.push_back(channel.get());
+        }
+        (*first)->values.reset();
+        (*first)->unit = channel->unitShown;
+    }
+    readChannelValues(*this, loaded);
 }
 
 void KorDataBase::LoadChannelData(const QByteArray& alias, const QByteArray& unit) {
@@ -263,12 +369,7 @@ void KorDataBase::LoadChannelData(const QByteArray& alias, const QByteArray& uni
     if (!channel) return;
     channel->values.reset();
     channel->unit = unit;
-    Query query(*this, "data", channelQuery(alias));
-    if (!query.prepared()) return;
-    std::vector<double> values(Points.size(), 0.0);
-    for (size_t i = 0; i < values.size() && query.next(); ++i)
-        values[i] = valueFromText(query.text(0));
-    channel->values = std::move(values);
+    readChannelValues(*this, {channel});
 }
 
 void KorDataBase::LoadLog() {

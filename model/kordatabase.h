@@ -49,7 +49,8 @@ public:
     KorDataBase(const KorDataBase&) = delete;
     KorDataBase& operator=(const KorDataBase&) = delete;
 
-    // False only when the database cannot be opened. A date or time text that is neither raises VrkError.
+    // False only when the database cannot be opened. A date or time text that is neither raises VrkError,
+    // and so does a table data whose rows cannot hold the values its channels would take.
     bool Load(const QString& path);
     // Kind 0 points, 1 channels, 2 log lines; any other kind 0.
     int32_t Count(int kind) const;

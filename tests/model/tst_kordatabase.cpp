@@ -47,6 +47,53 @@ stc_point* pointWith(KorDataBase& base, const QByteArray& date, const QByteArray
     return base.Points.back().get();
 }
 
+// Counts the bytes SQLite reads from main database files, through a default VFS that hands every call to
+// the one it replaces; a reader that reads a table once per channel reads many times the file.
+class ReadCounter {
+public:
+    ReadCounter() {
+        Real = sqlite3_vfs_find(nullptr);
+        Counting = *Real;
+        Counting.zName = "vrkreadcounter";
+        Counting.xOpen = open;
+        Bytes = 0;
+        sqlite3_vfs_register(&Counting, 1);
+    }
+    ~ReadCounter() { sqlite3_vfs_unregister(&Counting); }
+    ReadCounter(const ReadCounter&) = delete;
+    ReadCounter& operator=(const ReadCounter&) = delete;
+
+    static qint64 bytes() { return Bytes; }
+
+private:
+    static int open(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {
+        const int rc = Real->xOpen(Real, name, file, flags, outFlags);
+        if (rc == SQLITE_OK && file->pMethods && (flags & SQLITE_OPEN_MAIN_DB)) {
+            RealMethods = file->pMethods;
+            Methods = *RealMethods;
+            Methods.xRead = read;
+            file->pMethods = &Methods;
+        }
+        return rc;
+    }
+    static int read(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset) {
+        Bytes += amount;
+        return RealMethods->xRead(file, buffer, amount, offset);
+    }
+
+    static inline sqlite3_vfs* Real = nullptr;
+    static inline sqlite3_vfs Counting{};
+    static inline const sqlite3_io_methods* RealMethods = nullptr;
+    static inline sqlite3_io_methods Methods{};
+    static inline qint64 Bytes = 0;
+};
+
+// The numbers 1 to count as rows of column i.
+QByteArray numbers(int count) {
+    return "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+           QByteArray::number(count) + ") ";
+}
+
 } // namespace
 
 class TestKorDataBase : public QObject {
@@ -73,6 +120,8 @@ private slots:
     void onlyPlainTablesAreRead_data();
     void onlyPlainTablesAreRead();
     void databaseIsNeverWritten();
+    void craftedTablesTakeBoundedWork_data();
+    void craftedTablesTakeBoundedWork();
 
 private:
     QTemporaryDir Dir;
@@ -464,6 +513,75 @@ void TestKorDataBase::databaseIsNeverWritten() {
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), before);
     QVERIFY(QFileInfo::exists(path + QStringLiteral("-wal")));
+}
+
+void TestKorDataBase::craftedTablesTakeBoundedWork_data() {
+    QTest::addColumn<QByteArray>("sql");
+    QTest::addColumn<int>("points");
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<int>("withValues");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QByteArray>("firstUnit");
+    const QByteArray log = "CREATE TABLE log(date, time, text); INSERT INTO log VALUES('', '', 'x');";
+    const QByteArray date = "'09.08.2017', '10:20:30'";
+    const int columns = 1996;
+    QByteArray aliases = "CREATE TABLE inf(alias, name, unit);";
+    QByteArray declared = "CREATE TABLE data(date, time";
+    QByteArray values;
+    for (int i = 0; i < columns; ++i) {
+        const QByteArray alias = "c" + QByteArray::number(i);
+        aliases += "INSERT INTO inf VALUES('" + alias + "', '', '');";
+        declared += ", " + alias;
+        values += ", i";
+    }
+    QTest::newRow("columns the rows hold") << aliases + declared + "); INSERT INTO data " + numbers(20) +
+                                                  "SELECT " + date + values + " FROM n;" + log
+                                           << 20 << columns << columns << false << QByteArray();
+    // Columns declared after the rows were written: each row holds two values of the 1 998 its table
+    // declares, and the zeros of the others would take hundreds of times the file.
+    QTest::newRow("columns the rows lack")
+        << aliases + "CREATE TABLE data(date, time); INSERT INTO data " + numbers(20000) + "SELECT " + date +
+               " FROM n; PRAGMA writable_schema = ON; UPDATE sqlite_schema SET sql = '" + declared +
+               ")' WHERE name = 'data'; PRAGMA writable_schema = OFF;" + log
+        << 20000 << columns << 0 << true << QByteArray();
+    QTest::newRow("channels naming one column")
+        << "CREATE TABLE inf(alias, name, unit); INSERT INTO inf " + numbers(30000) +
+               "SELECT 'v', 'n', 'u' || i FROM n; CREATE TABLE data(date, time, v); INSERT INTO data " +
+               numbers(3000) + "SELECT " + date + ", i FROM n;" + log
+        << 3000 << 30000 << 1 << false << QByteArray("u30000");
+}
+
+void TestKorDataBase::craftedTablesTakeBoundedWork() {
+    QFETCH(QByteArray, sql);
+    QFETCH(int, points);
+    QFETCH(int, withValues);
+    QFETCH(bool, refused);
+    const QString path = newPath();
+    execSql(path, "BEGIN;" + sql + "COMMIT;");
+    KorDataBase base;
+    const ReadCounter counter;
+    const QString message = errorOf(base, path);
+    QCOMPARE(!message.isEmpty(), refused);
+    if (refused) QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
+    QCOMPARE(base.Count(0), points);
+    QTEST(base.Count(1), "channels");
+    QCOMPARE(base.Count(2), refused ? 0 : 1);
+    int loaded = 0;
+    for (int i = 0; i < base.Count(1); ++i) {
+        const stc_channel* channel = base.GetChannel(i);
+        if (!channel->values) continue;
+        ++loaded;
+        QCOMPARE(channel->values->size(), size_t(points));
+        for (int k = 0; k < points; ++k)
+            QCOMPARE((*channel->values)[size_t(k)], double(k + 1));
+    }
+    QCOMPARE(loaded, withValues);
+    QTEST(base.GetChannel(0)->unit, "firstUnit");
+    // The tables inf and log once, data once for the times and once for the values, and the schema of
+    // each of the five connections.
+    const qint64 size = QFileInfo(path).size();
+    QVERIFY2(ReadCounter::bytes() <= 3 * size,
+             qPrintable(QStringLiteral("%1 bytes read of a file of %2").arg(ReadCounter::bytes()).arg(size)));
 }
 
 QTEST_GUILESS_MAIN(TestKorDataBase)

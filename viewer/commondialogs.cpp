@@ -25,6 +25,9 @@ QString suffixOf(const QString& defaultSuffix) {
 Answer runFileDialog(QWidget* parent, const Request& request) {
     if (answerer) return answerer(request);
     QFileDialog dialog(parent, request.Title);
+    // Qt needs the masks inside the filter's text but then shows them after the caption, where a
+    // caption such as "Файлы ВРК Архив (*.avrk)" already names them: the list shows the captions alone.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setNameFilters(request.Filters);
     if (!request.Filters.isEmpty()) dialog.selectNameFilter(request.Filters.first());
     dialog.setDefaultSuffix(suffixOf(request.DefaultSuffix));

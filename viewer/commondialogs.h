@@ -14,6 +14,7 @@ class QWidget;
 namespace CommonDialogs {
 
 // The Qt name filters of a filter text: "caption (mask mask)"; the mask "*.*" stands for every file.
+// The file dialogs list each filter by its caption alone.
 QStringList NameFilters(const QString& filterText);
 
 // One file to open; a typed name that does not exist is returned as well. Empty when cancelled.

@@ -39,6 +39,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -246,9 +247,16 @@ void TfrmMain::BuildLayout() {
     auto* filesLayout = new QVBoxLayout(tsFiles);
     filesLayout->setContentsMargins(0, 0, 0, 0);
     filesLayout->setSpacing(0);
-    QToolBar* toolBarFile = NewListToolBar("ToolBarFile", {"aAddFile", nullptr, "aDelFile", "aAddGroup"}, 88);
-    toolBarFile->widgetForAction(findChild<QAction*>(QStringLiteral("aAddGroup")))->setVisible(false);
-    toolBarFile->actions().last()->setVisible(false);
+    QToolBar* toolBarFile = NewListToolBar("ToolBarFile", {"aAddFile", nullptr, "aDelFile"}, 88);
+    // The group command keeps a button on the bar that never shows. The bar's own slot for the
+    // button is hidden, not the command: a hidden command would vanish from the tree's context menu
+    // too, its only way in.
+    auto* tbtnAddGroup = new QToolButton;
+    tbtnAddGroup->setObjectName(QStringLiteral("tbtnAddGroup"));
+    tbtnAddGroup->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    tbtnAddGroup->setDefaultAction(findChild<QAction*>(QStringLiteral("aAddGroup")));
+    tbtnAddGroup->setFixedSize(88, 21);
+    toolBarFile->addWidget(tbtnAddGroup)->setVisible(false);
     filesLayout->addWidget(toolBarFile);
     filesLayout->addWidget(tvFiles);
 

@@ -4,13 +4,11 @@
 #include "artwork.h"
 #include "dialogstyle.h"
 #include "messagebox.h"
-
-#include <QLibraryInfo>
-#include <QTranslator>
+#include "qtrussiantexts.h"
 
 VrkApplication::VrkApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    // The name only: a display name set as well would be appended by Qt to every window's title.
     setApplicationName(AppTitle);
-    setApplicationDisplayName(AppTitle);
 }
 
 bool VrkApplication::notify(QObject* receiver, QEvent* event) {
@@ -23,9 +21,7 @@ bool VrkApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 void VrkApplication::SetUpLanguageAndFonts() {
-    auto* translator = new QTranslator(this);
-    if (translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        installTranslator(translator);
+    QtRussianTexts::Install(this);
     DialogStyle::InstallFontSubstitutes();
     setFont(DialogStyle::Tahoma(8));
     setWindowIcon(Artwork::AppIcon());

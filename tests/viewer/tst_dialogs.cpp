@@ -9,10 +9,13 @@
 #include "tfrmstart.h"
 #include "tupdown.h"
 #include "tvrkdoc.h"
+#include "windowscript.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,7 +25,8 @@
 
 #include <memory>
 
-// The start, file-kind, repair and about dialogs of the main window's commands.
+// The start, file-kind, repair and about dialogs of the main window's commands, and the file dialogs'
+// filters.
 class TestDialogs : public QObject {
     Q_OBJECT
 private:
@@ -250,6 +254,54 @@ private slots:
         QTest::keyClick(dialog.edStop, Qt::Key_Up);
         QTest::keyClick(dialog.edStop, Qt::Key_Up);
         QCOMPARE(dialog.StopText(), QStringLiteral("2"));
+    }
+
+    // Each filter of a file dialog reads as its caption, once, while its masks still filter.
+    void fileDialogListsTheCaptions_data() {
+        QTest::addColumn<QString>("filterText");
+        QTest::addColumn<QStringList>("shown");
+        QStringList older{QStringLiteral("ВРК51-30")};
+        QStringList olderText{QStringLiteral("ВРК51-30|*.0??;*.1??;*.2??;*.3??;*.4??;*.5??")};
+        for (int year = 2010; year <= 2018; ++year) {
+            const QString caption = QStringLiteral("MLFiles ВРК51-30_%1г").arg(year);
+            older << caption;
+            olderText << caption + QStringLiteral("|????%1??.0??;????%1??.5??").arg(year % 100);
+        }
+        older << QStringLiteral("Все файлы");
+        olderText << QStringLiteral("Все файлы|*.*");
+        QTest::newRow("archive") << QStringLiteral("Файлы ВРК Архив (*.avrk)|*.avrk|Все файлы|*.*")
+                                 << QStringList{QStringLiteral("Файлы ВРК Архив (*.avrk)"),
+                                                QStringLiteral("Все файлы")};
+        QTest::newRow("older recorder") << olderText.join(QLatin1Char('|')) << older;
+        QTest::newRow("operation files")
+            << QStringLiteral("ВРК51-40|*.vrk;*.vrk2") << QStringList{QStringLiteral("ВРК51-40")};
+        QTest::newRow("csv") << QStringLiteral("Файлы Excel(*.csv)|*.csv|Все файлы(*.*)|*.*")
+                             << QStringList{QStringLiteral("Файлы Excel(*.csv)"),
+                                            QStringLiteral("Все файлы(*.*)")};
+        QTest::newRow("pdf") << QStringLiteral("Acrobat |*.pdf") << QStringList{QStringLiteral("Acrobat")};
+    }
+    void fileDialogListsTheCaptions() {
+        QFETCH(QString, filterText);
+        QFETCH(QStringList, shown);
+        QStringList listed;
+        QStringList filters;
+        int selected = -1;
+        OnNextModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(dialog);
+            const auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            QVERIFY(types);
+            for (int i = 0; i < types->count(); ++i)
+                listed << types->itemText(i);
+            filters = dialog->nameFilters();
+            selected = types->currentIndex();
+            dialog->reject();
+        });
+        QVERIFY(
+            CommonDialogs::SaveFile(nullptr, QStringLiteral("Сохранение"), filterText, QString()).isEmpty());
+        QCOMPARE(listed, shown);
+        QCOMPARE(filters, CommonDialogs::NameFilters(filterText));
+        QCOMPARE(selected, 0);
     }
 
     void aboutBox() {

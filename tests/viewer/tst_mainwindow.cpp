@@ -1,3 +1,4 @@
+#include "appinfo.h"
 #include "filetree.h"
 #include "operationfixture.h"
 #include "packfixture.h"
@@ -6,7 +7,9 @@
 #include "windowscript.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QDateTimeEdit>
 #include <QDialog>
 #include <QFile>
@@ -14,6 +17,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -101,6 +105,7 @@ private slots:
     void deleteRecordingClosesOnlyItsWindows();
     void deleteMemberNodeDoesNothing();
     void dropIntoGroup();
+    void treeContextMenuCreatesGroup();
     void repairsAddRefuseDelete();
     void settingsDialogFromMainWindow();
     void windowActions();
@@ -588,6 +593,26 @@ void TestMainWindow::dropIntoGroup() {
     QCOMPARE(Window->Doc->Modified, uint8_t(0));
 }
 
+void TestMainWindow::treeContextMenuCreatesGroup() {
+    FileTree* tree = Window->tvFiles;
+    auto* popupMenu1 = Window->findChild<QMenu*>(QStringLiteral("PopupMenu1"));
+    QVERIFY(popupMenu1);
+    QCOMPARE(popupMenu1->actions(), QList<QAction*>{action("aAddGroup")});
+    QVERIFY(action("aAddGroup")->isVisible());
+    const QPoint at(20, 20);
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(tree->viewport(), &rightClick);
+    QTRY_VERIFY(popupMenu1->isVisible());
+    QAction* item = popupMenu1->actions().first();
+    QCOMPARE(item->text(), QStringLiteral("Создать группу"));
+    QTest::mouseClick(popupMenu1, Qt::LeftButton, {}, popupMenu1->actionGeometry(item).center());
+    QTRY_VERIFY(!popupMenu1->isVisible());
+    QCOMPARE(NodeTexts(tree), QStringList{QStringLiteral("Новая группа")});
+    QCOMPARE(int(Window->Doc->Files.size()), 1);
+    QCOMPARE(Window->Doc->Files[0]->Kind, uint8_t(KindGroup));
+    QCOMPARE(Window->Doc->Modified, uint8_t(1));
+}
+
 void TestMainWindow::repairsAddRefuseDelete() {
     const auto enter = [this](int start, int stop) {
         OnNextModal([start, stop](QWidget* dialog) {
@@ -665,6 +690,11 @@ void TestMainWindow::windowActions() {
     Window->AddRecordingWindow(first, nullptr)->show();
     Window->AddRecordingWindow(second, nullptr)->show();
     QTRY_VERIFY(action("WindowCascade1")->isEnabled());
+    // A maximised child shows its caption in the main window's, as MDI frames do, until restored.
+    Window->MdiArea()->subWindowList().first()->showMaximized();
+    QCOMPARE(Window->windowTitle(), AppTitle + QStringLiteral(" - [a]"));
+    action("WindowArrange1")->trigger();
+    QCOMPARE(Window->windowTitle(), AppTitle);
     for (QMdiSubWindow* sub : Window->MdiArea()->subWindowList())
         sub->showMinimized();
     action("WindowArrange1")->trigger();

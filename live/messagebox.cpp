@@ -4,6 +4,7 @@
 #include "vrkerror.h"
 
 #include <exception>
+#include <new>
 
 #include <utility>
 
@@ -27,6 +28,8 @@ QString CurrentErrorText() {
         throw;
     } catch (const VrkError& error) {
         return error.message();
+    } catch (const std::bad_alloc&) {
+        return QStringLiteral("Недостаточно памяти для выполнения операции.");
     } catch (const std::exception& error) {
         return QString::fromLocal8Bit(error.what());
     } catch (...) {

@@ -3,6 +3,7 @@
 #include "messagebox.h"
 #include "qtrussiantexts.h"
 #include "vrkapplication.h"
+#include "vrkerror.h"
 #include "windowscript.h"
 
 #include <QAbstractButton>
@@ -50,6 +51,8 @@ private slots:
     void standardButtons();
     void noStandardButtonInLatinLetters();
     void commonDialogButtons();
+    void errorTexts_data();
+    void errorTexts();
 };
 
 void TestApplication::windowTitlesAreTheCaptions() {
@@ -115,6 +118,32 @@ void TestApplication::commonDialogButtons() {
     int32_t colour = 0x0000FF;
     QCOMPARE(CommonDialogButtons([&] { CommonDialogs::PickColor(nullptr, colour); }),
              (QStringList{QStringLiteral("ОК"), QStringLiteral("Отмена")}));
+}
+
+void TestApplication::errorTexts_data() {
+    QTest::addColumn<int>("thrown");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("the program's own error") << 0 << QStringLiteral("Файл \"a.avrk\" повреждён.");
+    QTest::newRow("out of memory") << 1 << QStringLiteral("Недостаточно памяти для выполнения операции.");
+}
+
+// A command that fails shows its error in Russian in the box of the application's error display.
+void TestApplication::errorTexts() {
+    QFETCH(int, thrown);
+    QFETCH(QString, shown);
+    QList<MessageBoxRequest> asked;
+    const MessageBoxAnswerer previous = SetMessageBoxAnswerer([&asked](const MessageBoxRequest& request) {
+        asked.append(request);
+        return QMessageBox::Ok;
+    });
+    RunShowingErrors([thrown] {
+        if (thrown == 0) throw VrkError(QStringLiteral("Файл \"a.avrk\" повреждён."));
+        throw std::bad_alloc();
+    });
+    SetMessageBoxAnswerer(previous);
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked[0].Text, shown);
+    QCOMPARE(asked[0].Caption, AppTitle);
 }
 
 int main(int argc, char* argv[]) {

@@ -1,3 +1,4 @@
+#include "curvepixels.h"
 #include "dialoghost.h"
 #include "pdftools.h"
 #include "progresslog.h"
@@ -102,6 +103,7 @@ private slots:
     void header_data();
     void header();
     void chartArea();
+    void plateausOnThePage();
     void pageViewIsApplied();
     void fewerAndMoreAxisViews();
     void renderPageOutsideTheList();
@@ -305,12 +307,35 @@ void TestReportFrame::chartArea() {
     QCOMPARE(picture.pixelColor(Width - 1, 100), background);
     const QColor curve = ColorFromTColor(Host->Window->AppConfig.ColorsChannel[0]);
     int inHeader = 0;
-    int inChart = 0;
-    for (int y = 0; y < Height; ++y)
+    for (int y = 0; y < 100; ++y)
         for (int x = 0; x < Width; ++x)
-            (y < 100 ? inHeader : inChart) += picture.pixelColor(x, y) == curve ? 1 : 0;
+            inHeader += picture.pixelColor(x, y) == curve ? 1 : 0;
     QCOMPARE(inHeader, 0);
-    QVERIFY(inChart > 200);
+    // The page's two visible channels, each sample where the chart's axes put it.
+    const TScope& chart = *frame.PageScope;
+    for (int i = 0; i < 2; ++i) {
+        QVERIFY(chart.IsChannelVisible(i));
+        QCOMPARE(CurvePixels::MissingSamples(picture, chart, i, QPoint(0, 100)), QList<double>());
+    }
+}
+
+// A page stores the ranges that the graph frame's axes showed, unzoomed their channel's smallest to
+// largest value, so a channel's plateaus at both ends lie on the plot's border, where they still show.
+void TestReportFrame::plateausOnThePage() {
+    std::vector<int32_t> samples(200, 0);
+    std::fill(samples.begin() + 50, samples.begin() + 150, 250);
+    TVrkFile* file =
+        AddRecording(*Doc(), 200, {{QStringLiteral("Давление"), QStringLiteral("атм"), 10, samples}});
+    AddPage(*file, 0, 199, {{0.0, 25.0}});
+    TfrmReport frame;
+    frame.SetFile(file);
+    QImage picture;
+    QVERIFY(frame.RenderPage(picture, 0));
+    const TScope& chart = *frame.PageScope;
+    const QPoint origin(0, 100);
+    QCOMPARE(CurvePixels::MissingAlong(picture, chart, 0, 0.0, 49.0, 0.0, origin), QList<int>());
+    QCOMPARE(CurvePixels::MissingAlong(picture, chart, 0, 50.0, 149.0, 25.0, origin), QList<int>());
+    QCOMPARE(CurvePixels::MissingAlong(picture, chart, 0, 150.0, 199.0, 0.0, origin), QList<int>());
 }
 
 void TestReportFrame::pageViewIsApplied() {
@@ -412,9 +437,15 @@ void TestReportFrame::pdfOfThreePages() {
     QCOMPARE(sizes.size(), 3);
     for (const QString& size : sizes)
         QVERIFY2(size.startsWith(QLatin1String("842 x 595 pts")), qPrintable(size));
-    // Each sheet carries its own page.
-    QVERIFY(Sheet(pdf, 1, Dir->filePath(QStringLiteral("a"))) !=
-            Sheet(pdf, 3, Dir->filePath(QStringLiteral("b"))));
+    // Each sheet carries its own page as the frame draws it, pixel for pixel.
+    const QList<QImage> stored = PdfImages(pdf, Dir->filePath(QStringLiteral("stored")));
+    QCOMPARE(stored.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QImage picture;
+        QVERIFY(frame.RenderPage(picture, i));
+        QCOMPARE(stored[i], picture.convertToFormat(QImage::Format_RGB32));
+    }
+    QVERIFY(stored[0] != stored[2]);
     QCOMPARE(Doc()->Modified, uint8_t(0));
 }
 
@@ -436,20 +467,11 @@ void TestReportFrame::printingGivesTheSameSheets() {
     QCOMPARE(Dialogs->Asked.size(), 2);
     QCOMPARE(Dialogs->Asked[1].Type, CommonDialogs::Request::PrintPages);
     QCOMPARE(PdfPageSizes(printed), PdfPageSizes(exported));
-    for (int page = 1; page <= 3; ++page) {
-        const QImage a = Sheet(exported, page, Dir->filePath(QStringLiteral("e%1").arg(page)));
-        const QImage b = Sheet(printed, page, Dir->filePath(QStringLiteral("p%1").arg(page)));
-        QCOMPARE(a.size(), b.size());
-        int differing = 0;
-        for (int y = 0; y < a.height(); ++y)
-            for (int x = 0; x < a.width(); ++x) {
-                const QColor p = a.pixelColor(x, y);
-                const QColor q = b.pixelColor(x, y);
-                differing +=
-                    qAbs(p.red() - q.red()) + qAbs(p.green() - q.green()) + qAbs(p.blue() - q.blue()) > 60;
-            }
-        QVERIFY2(differing < a.width() * a.height() / 100, qPrintable(QString::number(differing)));
-    }
+    QCOMPARE(PdfImages(printed, Dir->filePath(QStringLiteral("p"))),
+             PdfImages(exported, Dir->filePath(QStringLiteral("e"))));
+    for (int page = 1; page <= 3; ++page)
+        QCOMPARE(Sheet(printed, page, Dir->filePath(QStringLiteral("p%1").arg(page))),
+                 Sheet(exported, page, Dir->filePath(QStringLiteral("e%1").arg(page))));
 }
 
 void TestReportFrame::cancelledDialogsDoNothing() {

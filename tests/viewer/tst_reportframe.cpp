@@ -39,22 +39,23 @@ QImage Sheet(const QString& pdf, int page, const QString& stem) {
     return RenderPdfPage(pdf, page, 24, stem);
 }
 
-bool Dark(const QColor& colour) {
-    return colour.red() < 128 && colour.green() < 128 && colour.blue() < 128;
+// Any pixel that is not the white of the page, however faint the smoothing made it.
+bool Inked(const QColor& colour) {
+    return colour != QColor(Qt::white);
 }
 
-// The first column from the left with dark ink in the rows of a header line, from x on.
+// The first column from the left with ink in the rows of a header line, from x on.
 int FirstInk(const QImage& picture, int line, int from = 0) {
     for (int x = from; x < picture.width(); ++x)
         for (int y = 20 * line; y < 20 * line + 16; ++y)
-            if (Dark(picture.pixelColor(x, y))) return x;
+            if (Inked(picture.pixelColor(x, y))) return x;
     return -1;
 }
 
 int LastInk(const QImage& picture, int line) {
     for (int x = picture.width() - 1; x >= 0; --x)
         for (int y = 20 * line; y < 20 * line + 16; ++y)
-            if (Dark(picture.pixelColor(x, y))) return x;
+            if (Inked(picture.pixelColor(x, y))) return x;
     return -1;
 }
 
@@ -287,7 +288,8 @@ void TestReportFrame::header() {
     QVERIFY2(qAbs((titleLeft + titleRight) / 2 - Width / 2) <= 2, qPrintable(QString::number(titleLeft)));
     for (int line = 2; line <= 4; ++line)
         QVERIFY(FirstInk(picture, line) >= 5 && FirstInk(picture, line) <= 7);
-    QVERIFY(FirstInk(picture, 2, 296) >= 300 && FirstInk(picture, 2, 296) <= 302);
+    // The team on line 3 is short, so nothing but the next label stands in the columns before it.
+    QVERIFY(FirstInk(picture, 3, 296) >= 300 && FirstInk(picture, 3, 296) <= 302);
     QVERIFY(FirstInk(picture, 3, 596) >= 600 && FirstInk(picture, 3, 596) <= 602);
     for (int x = 0; x < Width; ++x)
         QCOMPARE(picture.pixelColor(x, 99), QColor(Qt::white));

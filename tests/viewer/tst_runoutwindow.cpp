@@ -106,8 +106,9 @@ QString AxisTitle(TScope& scope) {
     return scope.GetChannelAxis(0)->label();
 }
 
+// Any pixel that is not the white of the page, however faint the smoothing made it.
 bool IsInk(const QColor& colour) {
-    return colour.red() < 128 && colour.green() < 128 && colour.blue() < 128;
+    return colour != QColor(Qt::white);
 }
 
 // The first and the last column with ink among the rows from top to bottom, or (-1, -1).

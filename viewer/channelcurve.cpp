@@ -1,5 +1,6 @@
 #include "channelcurve.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -11,6 +12,13 @@ bool Finite(const QPointF& point) {
 } // namespace
 
 ChannelCurve::ChannelCurve(QCPAxis* keyAxis, QCPAxis* valueAxis) : QCPGraph(keyAxis, valueAxis) {}
+
+QRect ChannelCurve::clipRect() const {
+    const double line = mPen.style() == Qt::NoPen ? 0.0 : std::max(1.0, mPen.widthF());
+    const double marks = mScatterStyle.isNone() ? 0.0 : mScatterStyle.size();
+    const int reach = int(std::ceil(std::max(line, marks) / 2.0));
+    return QCPGraph::clipRect().adjusted(-reach, -reach, reach, reach);
+}
 
 // A dense curve is mostly steps within a pixel column or to the next one, which are filled as bars as
 // wide as the pen; longer steps are drawn as wide segments.

@@ -43,6 +43,9 @@ Painted PaintSheets(QPainter& painter, QPagedPaintDevice& device, int count,
                     const PageSheets::PageSource& pages) {
     const double dotsX = device.logicalDpiX() / PictureDpi;
     const double dotsY = device.logicalDpiY() / PictureDpi;
+    // A PDF keeps pictures as JPEG unless told otherwise, which smears a thin coloured curve and small
+    // letters into their surroundings.
+    painter.setRenderHint(QPainter::LosslessImageRendering);
     for (int i = 0; i < count; ++i) {
         QImage picture;
         if (!pages(i, picture)) return Painted::PageRefused;

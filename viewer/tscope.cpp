@@ -3,6 +3,7 @@
 #include "channelcurve.h"
 #include "channelticker.h"
 #include "cp1251.h"
+#include "dialogstyle.h"
 #include "sampleticker.h"
 #include "tcolor.h"
 #include "vrknumbers.h"
@@ -45,12 +46,38 @@ constexpr std::array<AxisLook, 3> AxisLooks{{
     {7.0, -90.0, 2, true, 3, 1, 0, 3},  // the same with the title among the numbers
 }};
 const QString WidestNumber = QStringLiteral("-0000.00");
+constexpr int ChartPoints = 8;
+constexpr int PictureDpi = 96;
+const QString CurvesLayer = QStringLiteral("curves");
+
+void SetPoints(QFont& font, double points, bool inPixels) {
+    if (inPixels)
+        font.setPixelSize(std::max(1, int(std::lround(points * PictureDpi / 72.0))));
+    else
+        font.setPointSizeF(points);
+}
+
+// Charts write in the windows' face and size. A chart without a parent is only drawn into page
+// pictures, which have the same pixels on every machine, so its sizes are whole pixels at 96 per inch.
+QFont ChartFont(bool offScreen) {
+    QFont font = DialogStyle::Tahoma(ChartPoints);
+    SetPoints(font, ChartPoints, offScreen);
+    return font;
+}
 
 QFont LookFont(const AxisLook& look, const QFont& chartFont) {
     QFont font = chartFont;
-    if (look.FontPoints > 0) font.setPointSizeF(look.FontPoints);
+    if (look.FontPoints > 0) SetPoints(font, look.FontPoints, chartFont.pixelSize() > 0);
     font.setBold(false);
     return font;
+}
+
+// An axis takes the plot's font when it is made; the axes that the chart makes itself get it here.
+void SetAxisFont(QCPAxis* axis, const QFont& font) {
+    axis->setTickLabelFont(font);
+    axis->setLabelFont(font);
+    axis->setSelectedTickLabelFont(font);
+    axis->setSelectedLabelFont(font);
 }
 
 int LookWidth(const AxisLook& look, const QFont& chartFont) {
@@ -102,6 +129,12 @@ TScope::~TScope() {
 }
 
 void TScope::SetUpChart() {
+    const QFont font = ChartFont(!Chart->parentWidget());
+    Chart->setFont(font);
+    for (QCPAxis* axis : Chart->axisRect()->axes())
+        SetAxisFont(axis, font);
+    Chart->legend->setFont(font);
+    Chart->legend->setSelectedFont(font);
     Chart->legend->setVisible(false);
     Chart->setAutoAddPlottableToLegend(false);
     Chart->setInteractions(QCP::Interactions());
@@ -112,6 +145,9 @@ void TScope::SetUpChart() {
     // 22 curves of a day's samples replot a third faster without antialiasing.
     Chart->setNotAntialiasedElements(QCP::aePlottables);
     Chart->setNoAntialiasingOnDrag(true);
+    // A curve at the top or the bottom of its range runs along the plot's border; above the border it
+    // stays in sight.
+    Chart->addLayer(CurvesLayer, Chart->layer(QStringLiteral("axes")), QCustomPlot::limAbove);
     QObject::connect(Chart, &QCustomPlot::beforeReplot, Chart, [this] { LayOut(); });
 }
 
@@ -168,6 +204,7 @@ void TScope::AddChannel(int32_t colour, const int32_t* data, int32_t divider, in
                         bool autoscale) {
     Channel channel;
     channel.Axis = Chart->axisRect()->addAxis(QCPAxis::atLeft);
+    SetAxisFont(channel.Axis, Chart->font());
     channel.Ticker = QSharedPointer<ChannelTicker>::create(channel.Axis);
     channel.Axis->setTicker(channel.Ticker);
     channel.Axis->setNumberFormat(QStringLiteral("f"));
@@ -176,6 +213,7 @@ void TScope::AddChannel(int32_t colour, const int32_t* data, int32_t divider, in
     channel.Axis->setTickLengthIn(0);
     channel.Axis->grid()->setVisible(false);
     channel.Graph = new ChannelCurve(Chart->xAxis, channel.Axis);
+    channel.Graph->setLayer(CurvesLayer);
     channel.Graph->setAdaptiveSampling(true);
     channel.Graph->setLineStyle(QCPGraph::lsLine);
     PaintChannel(channel, colour);
@@ -495,8 +533,7 @@ void TScope::ApplyAxisStyle() {
     const QFont font = LookFont(look, Chart->font());
     for (Channel& channel : Channels) {
         QCPAxis* axis = channel.Axis;
-        axis->setTickLabelFont(font);
-        axis->setLabelFont(font);
+        SetAxisFont(axis, font);
         axis->setTickLabelRotation(look.Rotation);
         axis->setTickLengthOut(look.TickLength);
         axis->setTickLabelPadding(look.TickLabelPadding);

@@ -39,9 +39,11 @@ class SampleTicker;
 // axis to its base range. Set ranges through the wrapper, not on the axes of GetControl, or the zoom
 // states no longer describe what is shown.
 //
-// For speed the curves are drawn without antialiasing, with QCustomPlot's adaptive sampling of dense
-// data. Many visible axes are drawn narrower (small numbers along the axis, the title among them) so
-// that the plot keeps most of the chart's width.
+// Texts are in Tahoma 8, the windows' face, mapped to its metric twin where it is missing, so that a
+// chart looks the same on every machine. For speed the curves are drawn without antialiasing, with
+// QCustomPlot's adaptive sampling of dense data. They are drawn over the plot's border, so that a
+// channel at either end of its range stays in sight. Many visible axes are drawn narrower (small numbers
+// along the axis, the title among them) so that the plot keeps most of the chart's width.
 class TScope {
 public:
     // Fills label, which arrives holding the control's own numeric text of the tick, for the X tick at

@@ -1,5 +1,7 @@
 #include "pdftools.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -38,4 +40,15 @@ QImage RenderPdfPage(const QString& pdf, int page, int dotsPerInch, const QStrin
              QStringLiteral("-singlefile"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
              QString::number(page), pdf, stem});
     return QImage(stem + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+}
+
+QList<QImage> PdfImages(const QString& pdf, const QString& stem) {
+    RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-png"), pdf, stem});
+    const QFileInfo base(stem);
+    QList<QImage> images;
+    const QStringList names =
+        QDir(base.path()).entryList({base.fileName() + QStringLiteral("-*.png")}, QDir::Files, QDir::Name);
+    for (const QString& name : names)
+        images << QImage(base.dir().filePath(name)).convertToFormat(QImage::Format_RGB32);
+    return images;
 }

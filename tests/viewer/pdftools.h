@@ -19,3 +19,7 @@ QStringList PdfPageSizes(const QString& pdf);
 
 // One page of the PDF at the given resolution, rendered to stem.png.
 QImage RenderPdfPage(const QString& pdf, int page, int dotsPerInch, const QString& stem);
+
+// The pictures the PDF holds, in their order in the file, as they are stored (written to stem-NNN.png):
+// a sheet's picture compared pixel for pixel, without the rounding of a rendered page.
+QList<QImage> PdfImages(const QString& pdf, const QString& stem);

@@ -51,7 +51,7 @@ void DragZoom(QCustomPlot* chart, double fromX, double toX) {
     QTest::mouseRelease(chart, Qt::LeftButton, {}, to);
 }
 
-// Text is drawn smoothed, so its colour shows in full only near the middle of its strokes.
+// The style tints the selected row over its letters a little.
 bool Near(const QColor& a, const QColor& b) {
     return qAbs(a.red() - b.red()) < 60 && qAbs(a.green() - b.green()) < 60 && qAbs(a.blue() - b.blue()) < 60;
 }
@@ -459,7 +459,11 @@ void TestGraphFrame::channelListItems() {
     dialog.lvChannelDblClick();
     QVERIFY(Dialogs->Asked.isEmpty());
 
-    // Each name is drawn in its colour, the selected one too.
+    // Each name is drawn in its colour, the selected one too. Unsmoothed letters show that colour in
+    // every pixel of their strokes, whatever the face.
+    QFont sharp = dialog.lvChannel->font();
+    sharp.setStyleStrategy(QFont::NoAntialias);
+    dialog.lvChannel->setFont(sharp);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     dialog.lvChannel->setCurrentItem(Item(&dialog, 0));

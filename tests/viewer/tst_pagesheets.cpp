@@ -28,14 +28,10 @@ QList<QImage> Pictures() {
     return pictures;
 }
 
-bool Near(const QColor& a, const QColor& b) {
-    return qAbs(a.red() - b.red()) < 40 && qAbs(a.green() - b.green()) < 40 && qAbs(a.blue() - b.blue()) < 40;
-}
-
 // The first column and row of the sheet, scanning from the given point, whose pixel is not white.
 int FirstInk(const QImage& sheet, QPoint from, QPoint step) {
     for (QPoint p = from; sheet.rect().contains(p); p += step)
-        if (!Near(sheet.pixelColor(p), Qt::white)) return step.x() ? p.x() : p.y();
+        if (sheet.pixelColor(p) != QColor(Qt::white)) return step.x() ? p.x() : p.y();
     return -1;
 }
 
@@ -99,10 +95,15 @@ void TestPageSheets::sheets() {
         QCOMPARE(info.value(QStringLiteral("Page %1 rot").arg(page)), QStringLiteral("0"));
     }
 
+    // The sheets hold the pictures unchanged, without a lossy compression's smears.
+    QCOMPARE(PdfImages(pdf, folder.filePath(QStringLiteral("stored"))), Pictures());
+
     // At 96 dots per inch a sheet is 1123 × 794 pixels and the picture is drawn pixel for pixel:
-    // 30 pixels from the left edge (no left margin) and 1 mm (3.8 pixels) from the top.
+    // 30 pixels from the left edge (no left margin) and 1 mm (3.8 pixels) from the top, the frame's
+    // row shared with the white above it.
     for (int page = 1; page <= 3; ++page) {
-        const QImage sheet = RenderPdfPage(pdf, page, 96, folder.filePath(QStringLiteral("sheet%1").arg(page)));
+        const QImage sheet =
+            RenderPdfPage(pdf, page, 96, folder.filePath(QStringLiteral("sheet%1").arg(page)));
         QCOMPARE(sheet.size(), QSize(1123, 794));
         const int left = FirstInk(sheet, QPoint(0, 400), QPoint(1, 0));
         const int top = FirstInk(sheet, QPoint(500, 0), QPoint(0, 1));
@@ -113,7 +114,7 @@ void TestPageSheets::sheets() {
         QVERIFY2(qAbs(right - left + 1 - PageSheets::PictureWidth) <= 1, qPrintable(QString::number(right)));
         QVERIFY2(qAbs(bottom - top + 1 - PageSheets::PictureHeight) <= 1,
                  qPrintable(QString::number(bottom)));
-        QVERIFY(Near(sheet.pixelColor(left + 530, top + 380), PageColours[page - 1]));
+        QCOMPARE(sheet.pixelColor(left + 530, top + 380), PageColours[page - 1]);
     }
 }
 

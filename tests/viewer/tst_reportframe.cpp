@@ -1,3 +1,4 @@
+#include "curvepixels.h"
 #include "dialoghost.h"
 #include "pdftools.h"
 #include "progresslog.h"
@@ -38,22 +39,23 @@ QImage Sheet(const QString& pdf, int page, const QString& stem) {
     return RenderPdfPage(pdf, page, 24, stem);
 }
 
-bool Dark(const QColor& colour) {
-    return colour.red() < 128 && colour.green() < 128 && colour.blue() < 128;
+// Any pixel that is not the white of the page, however faint the smoothing made it.
+bool Inked(const QColor& colour) {
+    return colour != QColor(Qt::white);
 }
 
-// The first column from the left with dark ink in the rows of a header line, from x on.
+// The first column from the left with ink in the rows of a header line, from x on.
 int FirstInk(const QImage& picture, int line, int from = 0) {
     for (int x = from; x < picture.width(); ++x)
         for (int y = 20 * line; y < 20 * line + 16; ++y)
-            if (Dark(picture.pixelColor(x, y))) return x;
+            if (Inked(picture.pixelColor(x, y))) return x;
     return -1;
 }
 
 int LastInk(const QImage& picture, int line) {
     for (int x = picture.width() - 1; x >= 0; --x)
         for (int y = 20 * line; y < 20 * line + 16; ++y)
-            if (Dark(picture.pixelColor(x, y))) return x;
+            if (Inked(picture.pixelColor(x, y))) return x;
     return -1;
 }
 
@@ -102,6 +104,7 @@ private slots:
     void header_data();
     void header();
     void chartArea();
+    void plateausOnThePage();
     void pageViewIsApplied();
     void fewerAndMoreAxisViews();
     void renderPageOutsideTheList();
@@ -285,7 +288,8 @@ void TestReportFrame::header() {
     QVERIFY2(qAbs((titleLeft + titleRight) / 2 - Width / 2) <= 2, qPrintable(QString::number(titleLeft)));
     for (int line = 2; line <= 4; ++line)
         QVERIFY(FirstInk(picture, line) >= 5 && FirstInk(picture, line) <= 7);
-    QVERIFY(FirstInk(picture, 2, 296) >= 300 && FirstInk(picture, 2, 296) <= 302);
+    // The team on line 3 is short, so nothing but the next label stands in the columns before it.
+    QVERIFY(FirstInk(picture, 3, 296) >= 300 && FirstInk(picture, 3, 296) <= 302);
     QVERIFY(FirstInk(picture, 3, 596) >= 600 && FirstInk(picture, 3, 596) <= 602);
     for (int x = 0; x < Width; ++x)
         QCOMPARE(picture.pixelColor(x, 99), QColor(Qt::white));
@@ -305,12 +309,35 @@ void TestReportFrame::chartArea() {
     QCOMPARE(picture.pixelColor(Width - 1, 100), background);
     const QColor curve = ColorFromTColor(Host->Window->AppConfig.ColorsChannel[0]);
     int inHeader = 0;
-    int inChart = 0;
-    for (int y = 0; y < Height; ++y)
+    for (int y = 0; y < 100; ++y)
         for (int x = 0; x < Width; ++x)
-            (y < 100 ? inHeader : inChart) += picture.pixelColor(x, y) == curve ? 1 : 0;
+            inHeader += picture.pixelColor(x, y) == curve ? 1 : 0;
     QCOMPARE(inHeader, 0);
-    QVERIFY(inChart > 200);
+    // The page's two visible channels, each sample where the chart's axes put it.
+    const TScope& chart = *frame.PageScope;
+    for (int i = 0; i < 2; ++i) {
+        QVERIFY(chart.IsChannelVisible(i));
+        QCOMPARE(CurvePixels::MissingSamples(picture, chart, i, QPoint(0, 100)), QList<double>());
+    }
+}
+
+// A page stores the ranges that the graph frame's axes showed, unzoomed their channel's smallest to
+// largest value, so a channel's plateaus at both ends lie on the plot's border, where they still show.
+void TestReportFrame::plateausOnThePage() {
+    std::vector<int32_t> samples(200, 0);
+    std::fill(samples.begin() + 50, samples.begin() + 150, 250);
+    TVrkFile* file =
+        AddRecording(*Doc(), 200, {{QStringLiteral("Давление"), QStringLiteral("атм"), 10, samples}});
+    AddPage(*file, 0, 199, {{0.0, 25.0}});
+    TfrmReport frame;
+    frame.SetFile(file);
+    QImage picture;
+    QVERIFY(frame.RenderPage(picture, 0));
+    const TScope& chart = *frame.PageScope;
+    const QPoint origin(0, 100);
+    QCOMPARE(CurvePixels::MissingAlong(picture, chart, 0, 0.0, 49.0, 0.0, origin), QList<int>());
+    QCOMPARE(CurvePixels::MissingAlong(picture, chart, 0, 50.0, 149.0, 25.0, origin), QList<int>());
+    QCOMPARE(CurvePixels::MissingAlong(picture, chart, 0, 150.0, 199.0, 0.0, origin), QList<int>());
 }
 
 void TestReportFrame::pageViewIsApplied() {
@@ -412,9 +439,15 @@ void TestReportFrame::pdfOfThreePages() {
     QCOMPARE(sizes.size(), 3);
     for (const QString& size : sizes)
         QVERIFY2(size.startsWith(QLatin1String("842 x 595 pts")), qPrintable(size));
-    // Each sheet carries its own page.
-    QVERIFY(Sheet(pdf, 1, Dir->filePath(QStringLiteral("a"))) !=
-            Sheet(pdf, 3, Dir->filePath(QStringLiteral("b"))));
+    // Each sheet carries its own page as the frame draws it, pixel for pixel.
+    const QList<QImage> stored = PdfImages(pdf, Dir->filePath(QStringLiteral("stored")));
+    QCOMPARE(stored.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QImage picture;
+        QVERIFY(frame.RenderPage(picture, i));
+        QCOMPARE(stored[i], picture.convertToFormat(QImage::Format_RGB32));
+    }
+    QVERIFY(stored[0] != stored[2]);
     QCOMPARE(Doc()->Modified, uint8_t(0));
 }
 
@@ -436,20 +469,11 @@ void TestReportFrame::printingGivesTheSameSheets() {
     QCOMPARE(Dialogs->Asked.size(), 2);
     QCOMPARE(Dialogs->Asked[1].Type, CommonDialogs::Request::PrintPages);
     QCOMPARE(PdfPageSizes(printed), PdfPageSizes(exported));
-    for (int page = 1; page <= 3; ++page) {
-        const QImage a = Sheet(exported, page, Dir->filePath(QStringLiteral("e%1").arg(page)));
-        const QImage b = Sheet(printed, page, Dir->filePath(QStringLiteral("p%1").arg(page)));
-        QCOMPARE(a.size(), b.size());
-        int differing = 0;
-        for (int y = 0; y < a.height(); ++y)
-            for (int x = 0; x < a.width(); ++x) {
-                const QColor p = a.pixelColor(x, y);
-                const QColor q = b.pixelColor(x, y);
-                differing +=
-                    qAbs(p.red() - q.red()) + qAbs(p.green() - q.green()) + qAbs(p.blue() - q.blue()) > 60;
-            }
-        QVERIFY2(differing < a.width() * a.height() / 100, qPrintable(QString::number(differing)));
-    }
+    QCOMPARE(PdfImages(printed, Dir->filePath(QStringLiteral("p"))),
+             PdfImages(exported, Dir->filePath(QStringLiteral("e"))));
+    for (int page = 1; page <= 3; ++page)
+        QCOMPARE(Sheet(printed, page, Dir->filePath(QStringLiteral("p%1").arg(page))),
+                 Sheet(exported, page, Dir->filePath(QStringLiteral("e%1").arg(page))));
 }
 
 void TestReportFrame::cancelledDialogsDoNothing() {

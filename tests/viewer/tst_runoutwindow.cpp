@@ -1,5 +1,6 @@
 #include "commondialogs.h"
 #include "cp1251.h"
+#include "curvepixels.h"
 #include "pagesheets.h"
 #include "pdftools.h"
 #include "tfrmmain.h"
@@ -105,8 +106,9 @@ QString AxisTitle(TScope& scope) {
     return scope.GetChannelAxis(0)->label();
 }
 
+// Any pixel that is not the white of the page, however faint the smoothing made it.
 bool IsInk(const QColor& colour) {
-    return colour.red() < 128 && colour.green() < 128 && colour.blue() < 128;
+    return colour != QColor(Qt::white);
 }
 
 // The first and the last column with ink among the rows from top to bottom, or (-1, -1).
@@ -121,7 +123,6 @@ QPair<int, int> InkSpan(const QImage& picture, int top, int bottom) {
             }
     return {first, last};
 }
-
 
 } // namespace
 
@@ -527,14 +528,20 @@ void TestRunoutWindow::exportsOneSheet() {
     const auto [first, last] = InkSpan(title, 0, 20);
     QVERIFY2(first > 400 && last < 660 && last - first > 40,
              qPrintable(QStringLiteral("%1 %2").arg(first).arg(last)));
-    int curve = 0;
-    const QImage chart = sheet.copy(30, 4 + 60, 1060, 705);
-    for (int y = 0; y < chart.height(); ++y)
-        for (int x = 0; x < chart.width(); ++x) {
-            const QColor colour = chart.pixelColor(x, y);
-            curve += colour.red() > 200 && colour.green() < 80 && colour.blue() < 80 ? 1 : 0;
-        }
-    QVERIFY2(curve > 500, qPrintable(QString::number(curve)));
+
+    // The sheet holds the page picture as it was drawn, and in it the curve stands where the chart's
+    // axes put it: its worn metres along the top of the plot, the others along the bottom.
+    QImage page;
+    QVERIFY(window.RenderPage(page));
+    const QList<QImage> stored = PdfImages(pdf, Dir->filePath(QStringLiteral("stored")));
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(stored[0], page.convertToFormat(QImage::Format_RGB32));
+    const TScope& chart = *window.PageScope;
+    const QPoint origin(0, 60);
+    QCOMPARE(CurveValues(chart), Values(15, 1000) + Values(15, 0));
+    QCOMPARE(CurvePixels::MissingSamples(page, chart, 0, origin), QList<double>());
+    QCOMPARE(CurvePixels::MissingAlong(page, chart, 0, 0.0, 14.0, 1.0, origin), QList<int>());
+    QCOMPARE(CurvePixels::MissingAlong(page, chart, 0, 15.0, 29.0, 0.0, origin), QList<int>());
 }
 
 void TestRunoutWindow::cancelledDialogsWriteNothing() {

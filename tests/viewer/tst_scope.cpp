@@ -1,4 +1,5 @@
 #include "cp1251.h"
+#include "curvepixels.h"
 #include "tscope.h"
 
 #include <qcustomplot.h>
@@ -73,6 +74,10 @@ private slots:
     void zoomStates();
     void mouseZoomAndDoubleClick();
     void renderShowsVisibleCurves();
+    void plateausAtTheEdgesShow_data();
+    void plateausAtTheEdgesShow();
+    void chartsWriteInOneFace_data();
+    void chartsWriteInOneFace();
     void manyAxesLeaveMostOfTheWidth_data();
     void manyAxesLeaveMostOfTheWidth();
 };
@@ -455,6 +460,86 @@ void TestScope::renderShowsVisibleCurves() {
     const QPoint quarter(wider.left() + wider.width() / 4, wider.bottom() - wider.height() / 4);
     QVERIFY(CountColour(image.copy(QRect(quarter - QPoint(3, 3), QSize(7, 7))), QColor(0, 0, 255)) > 0);
     QVERIFY(CountColour(image, QColor(0, 0, 255)) > wider.width());
+}
+
+void TestScope::plateausAtTheEdgesShow_data() {
+    QTest::addColumn<bool>("steps");
+    QTest::addColumn<bool>("points");
+    QTest::addColumn<bool>("zoomed");
+    QTest::newRow("line") << false << false << false;
+    QTest::newRow("steps") << true << false << false;
+    QTest::newRow("line with points") << false << true << false;
+    QTest::newRow("steps with points, as the wear window draws") << true << true << false;
+    QTest::newRow("zoomed to the data's range") << false << false << true;
+}
+
+// The axis of a channel spans its smallest to its largest value, so its plateaus lie on the plot's
+// top and bottom border: the curve is drawn over the border, neither hidden under it nor cut in half.
+void TestScope::plateausAtTheEdgesShow() {
+    QFETCH(bool, steps);
+    QFETCH(bool, points);
+    QFETCH(bool, zoomed);
+    std::vector<int32_t> samples(300, 50);
+    std::fill(samples.begin(), samples.begin() + 100, 1000);
+    std::fill(samples.begin() + 200, samples.end(), -1000);
+    TScope scope(nullptr);
+    scope.SetBackgroundColor(White);
+    scope.SetGridColor(0x000000);
+    scope.AddChannel(Red, samples.data(), 10, 300, true, false);
+    scope.SetChannelStepMode(0, steps);
+    scope.SetChannelPointsVisible(0, points);
+    if (zoomed) {
+        scope.ZoomX(0, 299);
+        scope.ZoomChannel(0, -100.0, 100.0);
+    }
+    QImage image(1060, 665, QImage::Format_RGB32);
+    scope.CopyToImage(image);
+    QCOMPARE(scope.GetChannelMax(0), 100.0);
+    QCOMPARE(scope.GetChannelMin(0), -100.0);
+
+    const QList<int> top = CurvePixels::MissingAlong(image, scope, 0, 0.0, 99.0, 100.0);
+    const QList<int> bottom = CurvePixels::MissingAlong(image, scope, 0, 200.0, 299.0, -100.0);
+    QVERIFY2(top.isEmpty(),
+             qPrintable(QStringLiteral("%1 columns, from %2").arg(top.size()).arg(top.value(0))));
+    QVERIFY2(bottom.isEmpty(),
+             qPrintable(QStringLiteral("%1 columns, from %2").arg(bottom.size()).arg(bottom.value(0))));
+    QVERIFY(CurvePixels::MissingSamples(image, scope, 0).isEmpty());
+    // Above the top border and below the bottom one the curve reaches no further than its own width.
+    const QRect plot = scope.GetControl()->axisRect()->rect();
+    for (int x = 0; x < image.width(); ++x) {
+        QVERIFY(image.pixelColor(x, plot.top() - 5) != QColor(Qt::red));
+        QVERIFY(image.pixelColor(x, plot.bottom() + 5) != QColor(Qt::red));
+    }
+}
+
+// Charts write in Tahoma, the windows' face, which the program maps to a metric twin where it is
+// missing; an off-screen chart draws page pictures, whose letters are sized in pixels.
+void TestScope::chartsWriteInOneFace_data() {
+    QTest::addColumn<bool>("owned");
+    QTest::newRow("on screen") << true;
+    QTest::newRow("off screen") << false;
+}
+
+void TestScope::chartsWriteInOneFace() {
+    QFETCH(bool, owned);
+    QWidget owner;
+    TScope scope(owned ? &owner : nullptr);
+    const int32_t data[] = {1, 2, 3};
+    for (int i = 0; i < 3; ++i)
+        scope.AddChannel(Red, data, 1, 3, true, false);
+    QImage image(1060, 665, QImage::Format_RGB32);
+    scope.CopyToImage(image);
+    QList<QFont> fonts{scope.GetControl()->font()};
+    for (QCPAxis* axis : scope.GetControl()->axisRect()->axes())
+        fonts << axis->tickLabelFont() << axis->labelFont() << axis->selectedTickLabelFont()
+              << axis->selectedLabelFont();
+    for (const QFont& font : fonts) {
+        QCOMPARE(font.family(), QStringLiteral("Tahoma"));
+        if (owned)
+            QCOMPARE(font.pointSize(), 8);
+        else
+            QCOMPARE(font.pixelSize(), 11);
+    }
 }
 
 void TestScope::manyAxesLeaveMostOfTheWidth_data() {

@@ -91,7 +91,8 @@ void TestExportFailures::oldFileKept() {
     const QString measure = dir.filePath(QStringLiteral("measure") + extension);
     Export(writer, measure, file);
     const qint64 size = QFileInfo(measure).size();
-    QVERIFY2(size > 40000, qPrintable(QString::number(size)));
+    // More than the 16 KiB that the file buffers, so that a cut in the last bytes fails only at the flush.
+    QVERIFY2(size > 20000, qPrintable(QString::number(size)));
 
     const QString path = folder + QStringLiteral("/выгрузка") + extension;
     const QByteArray old = "the old file, which must survive";

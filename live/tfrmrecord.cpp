@@ -3,6 +3,7 @@
 #include "channelscale.h"
 #include "cp1251.h"
 #include "messagebox.h"
+#include "recordernumbers.h"
 #include "recordtablemodel.h"
 #include "recordtimeticker.h"
 #include "tvrkdoc.h"
@@ -13,6 +14,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <qcustomplot.h>
 #include <QHeaderView>
 #include <QLabel>
@@ -30,7 +32,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace {
 
@@ -51,30 +52,6 @@ const QColor ScopeChannelColor(Qt::yellow);
 // sending bad stamps must not stack a box per poll.
 bool stampErrorOpen = false;
 
-// A decimal integer as the recorder writes it: leading blanks, an optional sign, digits and nothing
-// after them; anything else, or a value outside the type, is no integer and gives the fallback.
-template <typename T> T ReadInteger(QStringView text, T fallback) {
-    qsizetype i = 0;
-    while (i < text.size() && text[i] == QLatin1Char(' '))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
-        negative = text[i++] == QLatin1Char('-');
-    if (i == text.size()) return fallback;
-    // Accumulated negatively, so that the most negative value of the type fits too.
-    constexpr T lowest = std::numeric_limits<T>::min();
-    T value = 0;
-    for (; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9') return fallback;
-        const T digit = T(c - u'0');
-        if (value < (lowest + digit) / 10) return fallback;
-        value = T(value * 10 - digit);
-    }
-    if (!negative && value == lowest) return fallback;
-    return negative ? value : T(-value);
-}
-
 // A value item: a number with a full stop; one that is no number, or no finite one, stores 0.
 double ReadValue(const QString& text) {
     bool ok = false;
@@ -85,15 +62,6 @@ double ReadValue(const QString& text) {
 // The stored form of a received value by the channel scale rule, held within a 32-bit sample.
 int32_t StoredSample(const TVrkChannel& channel, double value) {
     return ScaledSample(value, channel.Type == FloatChannelType ? channel.Scale : 1);
-}
-
-// A stamp's low 32 bits are the milliseconds of the day, its high 32 bits the day number.
-TTimeStamp SplitStamp(int64_t stamp) {
-    const uint64_t bits = uint64_t(stamp);
-    TTimeStamp result;
-    result.Time = int32_t(uint32_t(bits & 0xFFFFFFFFu));
-    result.Date = int32_t(uint32_t(bits >> 32));
-    return result;
 }
 
 int32_t DisplayScale(TVrkChannel& channel) {
@@ -363,7 +331,7 @@ void TfrmRecord::aConnectExecute() {
     if (aConnect->text() == CaptionDisconnect) {
         tcpClient->close();
     } else if (aConnect->text() == CaptionConnect) {
-        const int port = ReadInteger<int32_t>(edPort->text(), FallbackPort);
+        const int port = ReadRecorderInteger<int32_t>(edPort->text(), FallbackPort);
         // A port no socket can have makes no connection, as a refused one would.
         if (port >= 0 && port <= 65535) tcpClient->connectToHost(edAddr->text(), quint16(port));
     }
@@ -428,7 +396,8 @@ void TfrmRecord::ProcessReply(const QByteArray& bytes) {
     const QString text = Cp1251::toUnicode(bytes);
     if (State == rsIdle) return;
     if (State == rsStreaming) {
-        if (ParseValues(text)) ShowLastRecord();
+        for (const QString& reply : Values.Take(text, ChannelCount + 1))
+            if (ParseValues(reply)) ShowLastRecord();
         return;
     }
     RunQueryStep(text);
@@ -483,6 +452,7 @@ void TfrmRecord::CompleteQuery() {
         Mode = 1;
     }
     State = rsStreaming;
+    Values.Reset();
     RebuildTableColumns();
     if (!tmrRequest->isActive()) tmrRequest->start();
 }
@@ -499,6 +469,22 @@ void TfrmRecord::ShowMismatch() {
     MismatchOpen = false;
     StopAndClose();
     QThread::msleep(CommandPauseMs);
+}
+
+// The box opens from the event loop once the read handler has returned: while that handler runs the
+// socket announces no further bytes, so the polls answered while the box is open would wait for it
+// and then arrive as one text.
+void TfrmRecord::ShowStampError(const QString& text) {
+    if (stampErrorOpen) return;
+    stampErrorOpen = true;
+    // The application's error display outlives the window that found the stamp.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [text] {
+            ShowErrorMessage(text);
+            stampErrorOpen = false;
+        },
+        Qt::QueuedConnection);
 }
 
 void TfrmRecord::StopAndClose() {
@@ -521,7 +507,7 @@ int32_t TfrmRecord::SplitReply(const QString& text) {
 }
 
 bool TfrmRecord::ParseCount(const QString& text) {
-    ChannelCount = ReadInteger<int32_t>(text, 0);
+    ChannelCount = ReadRecorderInteger<int32_t>(text, 0);
     if (!File) return false;
     if (Mode == 1) return File->ChannelCount() == ChannelCount;
     // A broken or hostile peer must not make the window allocate without bound.
@@ -555,7 +541,7 @@ bool TfrmRecord::ParseIds(const QString& text) {
     if (!File || SplitReply(text) != File->ChannelCount()) return false;
     for (int i = 0; i < File->ChannelCount(); ++i) {
         TVrkChannel& channel = *File->Channels[size_t(i)];
-        const int32_t id = ReadInteger<int32_t>(Parts[i], -1);
+        const int32_t id = ReadRecorderInteger<int32_t>(Parts[i], -1);
         if (Mode == 0) {
             if (id == -1) return false;
             channel.Id = id;
@@ -570,7 +556,7 @@ bool TfrmRecord::ParseTypes(const QString& text) {
     if (!File || SplitReply(text) != File->ChannelCount()) return false;
     for (int i = 0; i < File->ChannelCount(); ++i) {
         TVrkChannel& channel = *File->Channels[size_t(i)];
-        const int32_t type = ReadInteger<int32_t>(Parts[i], FloatChannelType);
+        const int32_t type = ReadRecorderInteger<int32_t>(Parts[i], FloatChannelType);
         if (Mode == 0) {
             channel.Type = type;
             channel.Scale = ChannelScale(type, channel.Id);
@@ -588,12 +574,9 @@ bool TfrmRecord::ParseValues(const QString& text) {
     stcVRKDATE date;
     stcVRKTIME time;
     try {
-        TimeStampToDateAndTime(date, time, SplitStamp(ReadInteger<int64_t>(Parts[0], 0)));
+        TimeStampToDateAndTime(date, time, SplitRecorderStamp(ReadRecorderInteger<int64_t>(Parts[0], 0)));
     } catch (const VrkError& error) {
-        if (stampErrorOpen) return false;
-        stampErrorOpen = true;
-        ShowErrorMessage(error.message());
-        stampErrorOpen = false;
+        ShowStampError(error.message());
         return false;
     }
     File->Times.push_back(time);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scopeenvelope.h"
+#include "valuereplyframer.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -68,7 +69,8 @@ public:
     void tcpClientDisconnect();
     void tcpClientError();
     void tcpClientRead();
-    // One read event's bytes, taken as one whole reply to what the state awaits.
+    // One read event's bytes: during the channel query one whole reply to what the state awaits;
+    // while streaming, the value replies they complete, each taken once.
     void ProcessReply(const QByteArray& bytes);
 
     int32_t SplitReply(const QString& text);
@@ -153,6 +155,7 @@ private:
     bool RunQueryStep(const QString& text);
     void CompleteQuery();
     void ShowMismatch();
+    void ShowStampError(const QString& text);
     void StopAndClose();
     bool ChannelListMatches(const QString& text, QString TVrkChannel::*field);
 
@@ -166,6 +169,7 @@ private:
     void ReplotScope();
 
     RecordTableModel* Table;
+    ValueReplyFramer Values{MaxReplyBytes};
     std::vector<ScopeLine> Scope;
     bool ScopeStale = false;
     bool MismatchOpen = false;

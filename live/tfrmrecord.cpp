@@ -44,6 +44,7 @@ constexpr int DefaultPort = 61000;
 constexpr int FallbackPort = 61001;
 constexpr unsigned long CommandPauseMs = 1000;
 constexpr int ScopeXSpan = 1024;
+constexpr QSize ClientSize(969, 555);
 
 const QColor ScopeGrey(81, 81, 81);
 const QColor ScopeChannelColor(Qt::yellow);
@@ -108,7 +109,7 @@ QFont PixelFont(int pixels) {
 TfrmRecord::TfrmRecord(QWidget* owner) : QWidget(owner) {
     setObjectName(QStringLiteral("frmRecord"));
     setFont(PixelFont(11));
-    resize(969, 555);
+    resize(ClientSize);
     BuildActions();
     BuildConnectPanel();
     BuildChannelPanes();
@@ -121,6 +122,10 @@ TfrmRecord::TfrmRecord(QWidget* owner) : QWidget(owner) {
     layout->addWidget(pConnect);
     layout->addWidget(Splitter1, 1);
     aConnectUpdate();
+}
+
+QSize TfrmRecord::sizeHint() const {
+    return ClientSize;
 }
 
 TfrmRecord::~TfrmRecord() {

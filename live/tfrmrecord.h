@@ -57,6 +57,9 @@ public:
     explicit TfrmRecord(QWidget* owner);
     ~TfrmRecord() override;
 
+    // The client area the window opens at.
+    QSize sizeHint() const override;
+
     // Mode 0 records a new recording, whose channels the first channel query creates; mode 1
     // continues one, whose channels the recorder must match.
     void SetFile(TVrkFile* file, uint8_t mode);

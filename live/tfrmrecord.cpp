@@ -2,6 +2,7 @@
 
 #include "channelscale.h"
 #include "cp1251.h"
+#include "livecurve.h"
 #include "messagebox.h"
 #include "recordernumbers.h"
 #include "recordtablemodel.h"
@@ -45,6 +46,8 @@ constexpr int FallbackPort = 61001;
 constexpr unsigned long CommandPauseMs = 1000;
 constexpr int ScopeXSpan = 1024;
 constexpr QSize ClientSize(969, 555);
+constexpr int ChartFontPixels = 10;
+const QString CurveLayer = QStringLiteral("curves");
 
 const QColor ScopeGrey(81, 81, 81);
 const QColor ScopeChannelColor(Qt::yellow);
@@ -102,6 +105,16 @@ QFont PixelFont(int pixels) {
     font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans")});
     font.setPixelSize(pixels);
     return font;
+}
+
+// Every text of a chart axis in the chart's face, selected or not: an axis takes the platform's
+// default font for any text not set here.
+void UseChartFont(QCPAxis* axis) {
+    const QFont font = PixelFont(ChartFontPixels);
+    axis->setLabelFont(font);
+    axis->setTickLabelFont(font);
+    axis->setSelectedLabelFont(font);
+    axis->setSelectedTickLabelFont(font);
 }
 
 } // namespace
@@ -247,6 +260,12 @@ void TfrmRecord::BuildChannelPanes() {
 
 void TfrmRecord::BuildScope() {
     pScope->setObjectName(QStringLiteral("pScope"));
+    // The axes the chart made with itself copied the default font; those added later copy this one.
+    pScope->setFont(PixelFont(ChartFontPixels));
+    for (QCPAxis* axis : pScope->axisRect()->axes())
+        UseChartFont(axis);
+    pScope->legend->setFont(PixelFont(ChartFontPixels));
+    pScope->legend->setSelectedFont(PixelFont(ChartFontPixels));
     pScope->setBackground(Qt::black);
     pScope->axisRect()->setBackground(Qt::black);
     // Long curves are drawn unsmoothed: a repaint must keep pace with the polls for a whole shift.
@@ -268,7 +287,6 @@ void TfrmRecord::BuildScope() {
     x->setTickPen(QPen(ScopeGrey));
     x->setSubTickPen(QPen(ScopeGrey));
     x->setTickLabelColor(Qt::white);
-    x->setTickLabelFont(PixelFont(10));
     x->grid()->setPen(QPen(ScopeGrey, 0, Qt::DotLine));
     x->grid()->setZeroLinePen(QPen(Qt::white));
 
@@ -282,6 +300,9 @@ void TfrmRecord::BuildScope() {
     border->setPen(QPen(ScopeGrey));
     border->setBrush(Qt::NoBrush);
     border->setSelectable(false);
+
+    // The curves lie over the plot's border and ticks, so that one at the edge of its range shows.
+    pScope->addLayer(CurveLayer, pScope->layer(QStringLiteral("axes")), QCustomPlot::limAbove);
 
     // The chart's one channel of its own, replaced by the recorder's when the list is built.
     pScope->addGraph();
@@ -707,7 +728,8 @@ void TfrmRecord::AddScopeLine(const TVrkChannel& channel) {
     QCPAxis* right = pScope->axisRect()->addAxis(QCPAxis::atRight);
     for (QCPAxis* axis : {left, right})
         SetUpScopeAxis(axis, title);
-    QCPGraph* graph = pScope->addGraph(pScope->xAxis, left);
+    QCPGraph* graph = new LiveCurve(pScope->xAxis, left);
+    graph->setLayer(CurveLayer);
     graph->setName(title);
     graph->setPen(QPen(ScopeChannelColor, 2));
     graph->setVisible(false);
@@ -724,9 +746,8 @@ void TfrmRecord::SetUpScopeAxis(QCPAxis* axis, const QString& title) {
     axis->setVisible(false);
     axis->setLabel(title);
     axis->setLabelColor(Qt::white);
-    axis->setLabelFont(PixelFont(10));
     axis->setTickLabelColor(Qt::white);
-    axis->setTickLabelFont(PixelFont(10));
+    UseChartFont(axis);
     axis->setBasePen(QPen(ScopeGrey));
     axis->setTickPen(QPen(ScopeGrey));
     axis->setSubTickPen(QPen(ScopeGrey));
@@ -774,7 +795,7 @@ void TfrmRecord::LayoutScopeAxes() {
         if (line.Graph->visible()) shown.push_back(&line);
     }
     if (shown.empty()) return;
-    const QFontMetrics metrics(PixelFont(10));
+    const QFontMetrics metrics(PixelFont(ChartFontPixels));
     const int titleOnly = 4 + 2 + metrics.height() + 2;
     const int withNumbers = titleOnly + 2 + metrics.horizontalAdvance(QStringLiteral("-00000"));
     const int perSide = int(shown.size() + 1) / 2;

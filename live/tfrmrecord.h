@@ -50,7 +50,8 @@ public:
     static constexpr int32_t QueryUnits = 0x10;
     static constexpr int32_t QueryComplete = 0x1F;
 
-    // The most channels a recorder may announce, and the longest text taken as one reply.
+    // The most channels a recorder may announce, and the longest text taken from one read or held
+    // from one read for the next.
     static constexpr int32_t MaxChannelCount = 4096;
     static constexpr qint64 MaxReplyBytes = 1024 * 1024;
 

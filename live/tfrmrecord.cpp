@@ -2,7 +2,9 @@
 
 #include "channelscale.h"
 #include "cp1251.h"
+#include "livecurve.h"
 #include "messagebox.h"
+#include "recordernumbers.h"
 #include "recordtablemodel.h"
 #include "recordtimeticker.h"
 #include "tvrkdoc.h"
@@ -13,6 +15,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <qcustomplot.h>
 #include <QHeaderView>
 #include <QLabel>
@@ -30,7 +33,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace {
 
@@ -43,6 +45,9 @@ constexpr int DefaultPort = 61000;
 constexpr int FallbackPort = 61001;
 constexpr unsigned long CommandPauseMs = 1000;
 constexpr int ScopeXSpan = 1024;
+constexpr QSize ClientSize(969, 555);
+constexpr int ChartFontPixels = 10;
+const QString CurveLayer = QStringLiteral("curves");
 
 const QColor ScopeGrey(81, 81, 81);
 const QColor ScopeChannelColor(Qt::yellow);
@@ -50,30 +55,6 @@ const QColor ScopeChannelColor(Qt::yellow);
 // One error box about a bad time stamp at a time, over every live window: a recorder that keeps
 // sending bad stamps must not stack a box per poll.
 bool stampErrorOpen = false;
-
-// A decimal integer as the recorder writes it: leading blanks, an optional sign, digits and nothing
-// after them; anything else, or a value outside the type, is no integer and gives the fallback.
-template <typename T> T ReadInteger(QStringView text, T fallback) {
-    qsizetype i = 0;
-    while (i < text.size() && text[i] == QLatin1Char(' '))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
-        negative = text[i++] == QLatin1Char('-');
-    if (i == text.size()) return fallback;
-    // Accumulated negatively, so that the most negative value of the type fits too.
-    constexpr T lowest = std::numeric_limits<T>::min();
-    T value = 0;
-    for (; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9') return fallback;
-        const T digit = T(c - u'0');
-        if (value < (lowest + digit) / 10) return fallback;
-        value = T(value * 10 - digit);
-    }
-    if (!negative && value == lowest) return fallback;
-    return negative ? value : T(-value);
-}
 
 // A value item: a number with a full stop; one that is no number, or no finite one, stores 0.
 double ReadValue(const QString& text) {
@@ -85,15 +66,6 @@ double ReadValue(const QString& text) {
 // The stored form of a received value by the channel scale rule, held within a 32-bit sample.
 int32_t StoredSample(const TVrkChannel& channel, double value) {
     return ScaledSample(value, channel.Type == FloatChannelType ? channel.Scale : 1);
-}
-
-// A stamp's low 32 bits are the milliseconds of the day, its high 32 bits the day number.
-TTimeStamp SplitStamp(int64_t stamp) {
-    const uint64_t bits = uint64_t(stamp);
-    TTimeStamp result;
-    result.Time = int32_t(uint32_t(bits & 0xFFFFFFFFu));
-    result.Date = int32_t(uint32_t(bits >> 32));
-    return result;
 }
 
 int32_t DisplayScale(TVrkChannel& channel) {
@@ -135,12 +107,22 @@ QFont PixelFont(int pixels) {
     return font;
 }
 
+// Every text of a chart axis in the chart's face, selected or not: an axis takes the platform's
+// default font for any text not set here.
+void UseChartFont(QCPAxis* axis) {
+    const QFont font = PixelFont(ChartFontPixels);
+    axis->setLabelFont(font);
+    axis->setTickLabelFont(font);
+    axis->setSelectedLabelFont(font);
+    axis->setSelectedTickLabelFont(font);
+}
+
 } // namespace
 
 TfrmRecord::TfrmRecord(QWidget* owner) : QWidget(owner) {
     setObjectName(QStringLiteral("frmRecord"));
     setFont(PixelFont(11));
-    resize(969, 555);
+    resize(ClientSize);
     BuildActions();
     BuildConnectPanel();
     BuildChannelPanes();
@@ -153,6 +135,10 @@ TfrmRecord::TfrmRecord(QWidget* owner) : QWidget(owner) {
     layout->addWidget(pConnect);
     layout->addWidget(Splitter1, 1);
     aConnectUpdate();
+}
+
+QSize TfrmRecord::sizeHint() const {
+    return ClientSize;
 }
 
 TfrmRecord::~TfrmRecord() {
@@ -274,6 +260,12 @@ void TfrmRecord::BuildChannelPanes() {
 
 void TfrmRecord::BuildScope() {
     pScope->setObjectName(QStringLiteral("pScope"));
+    // The axes the chart made with itself copied the default font; those added later copy this one.
+    pScope->setFont(PixelFont(ChartFontPixels));
+    for (QCPAxis* axis : pScope->axisRect()->axes())
+        UseChartFont(axis);
+    pScope->legend->setFont(PixelFont(ChartFontPixels));
+    pScope->legend->setSelectedFont(PixelFont(ChartFontPixels));
     pScope->setBackground(Qt::black);
     pScope->axisRect()->setBackground(Qt::black);
     // Long curves are drawn unsmoothed: a repaint must keep pace with the polls for a whole shift.
@@ -295,7 +287,6 @@ void TfrmRecord::BuildScope() {
     x->setTickPen(QPen(ScopeGrey));
     x->setSubTickPen(QPen(ScopeGrey));
     x->setTickLabelColor(Qt::white);
-    x->setTickLabelFont(PixelFont(10));
     x->grid()->setPen(QPen(ScopeGrey, 0, Qt::DotLine));
     x->grid()->setZeroLinePen(QPen(Qt::white));
 
@@ -309,6 +300,9 @@ void TfrmRecord::BuildScope() {
     border->setPen(QPen(ScopeGrey));
     border->setBrush(Qt::NoBrush);
     border->setSelectable(false);
+
+    // The curves lie over the plot's border and ticks, so that one at the edge of its range shows.
+    pScope->addLayer(CurveLayer, pScope->layer(QStringLiteral("axes")), QCustomPlot::limAbove);
 
     // The chart's one channel of its own, replaced by the recorder's when the list is built.
     pScope->addGraph();
@@ -363,7 +357,7 @@ void TfrmRecord::aConnectExecute() {
     if (aConnect->text() == CaptionDisconnect) {
         tcpClient->close();
     } else if (aConnect->text() == CaptionConnect) {
-        const int port = ReadInteger<int32_t>(edPort->text(), FallbackPort);
+        const int port = ReadRecorderInteger<int32_t>(edPort->text(), FallbackPort);
         // A port no socket can have makes no connection, as a refused one would.
         if (port >= 0 && port <= 65535) tcpClient->connectToHost(edAddr->text(), quint16(port));
     }
@@ -428,7 +422,8 @@ void TfrmRecord::ProcessReply(const QByteArray& bytes) {
     const QString text = Cp1251::toUnicode(bytes);
     if (State == rsIdle) return;
     if (State == rsStreaming) {
-        if (ParseValues(text)) ShowLastRecord();
+        for (const QString& reply : Values.Take(text, ChannelCount + 1))
+            if (ParseValues(reply)) ShowLastRecord();
         return;
     }
     RunQueryStep(text);
@@ -483,6 +478,7 @@ void TfrmRecord::CompleteQuery() {
         Mode = 1;
     }
     State = rsStreaming;
+    Values.Reset();
     RebuildTableColumns();
     if (!tmrRequest->isActive()) tmrRequest->start();
 }
@@ -499,6 +495,22 @@ void TfrmRecord::ShowMismatch() {
     MismatchOpen = false;
     StopAndClose();
     QThread::msleep(CommandPauseMs);
+}
+
+// The box opens from the event loop once the read handler has returned: while that handler runs the
+// socket announces no further bytes, so the polls answered while the box is open would wait for it
+// and then arrive as one text.
+void TfrmRecord::ShowStampError(const QString& text) {
+    if (stampErrorOpen) return;
+    stampErrorOpen = true;
+    // The application's error display outlives the window that found the stamp.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [text] {
+            ShowErrorMessage(text);
+            stampErrorOpen = false;
+        },
+        Qt::QueuedConnection);
 }
 
 void TfrmRecord::StopAndClose() {
@@ -521,7 +533,7 @@ int32_t TfrmRecord::SplitReply(const QString& text) {
 }
 
 bool TfrmRecord::ParseCount(const QString& text) {
-    ChannelCount = ReadInteger<int32_t>(text, 0);
+    ChannelCount = ReadRecorderInteger<int32_t>(text, 0);
     if (!File) return false;
     if (Mode == 1) return File->ChannelCount() == ChannelCount;
     // A broken or hostile peer must not make the window allocate without bound.
@@ -555,7 +567,7 @@ bool TfrmRecord::ParseIds(const QString& text) {
     if (!File || SplitReply(text) != File->ChannelCount()) return false;
     for (int i = 0; i < File->ChannelCount(); ++i) {
         TVrkChannel& channel = *File->Channels[size_t(i)];
-        const int32_t id = ReadInteger<int32_t>(Parts[i], -1);
+        const int32_t id = ReadRecorderInteger<int32_t>(Parts[i], -1);
         if (Mode == 0) {
             if (id == -1) return false;
             channel.Id = id;
@@ -570,7 +582,7 @@ bool TfrmRecord::ParseTypes(const QString& text) {
     if (!File || SplitReply(text) != File->ChannelCount()) return false;
     for (int i = 0; i < File->ChannelCount(); ++i) {
         TVrkChannel& channel = *File->Channels[size_t(i)];
-        const int32_t type = ReadInteger<int32_t>(Parts[i], FloatChannelType);
+        const int32_t type = ReadRecorderInteger<int32_t>(Parts[i], FloatChannelType);
         if (Mode == 0) {
             channel.Type = type;
             channel.Scale = ChannelScale(type, channel.Id);
@@ -588,12 +600,9 @@ bool TfrmRecord::ParseValues(const QString& text) {
     stcVRKDATE date;
     stcVRKTIME time;
     try {
-        TimeStampToDateAndTime(date, time, SplitStamp(ReadInteger<int64_t>(Parts[0], 0)));
+        TimeStampToDateAndTime(date, time, SplitRecorderStamp(ReadRecorderInteger<int64_t>(Parts[0], 0)));
     } catch (const VrkError& error) {
-        if (stampErrorOpen) return false;
-        stampErrorOpen = true;
-        ShowErrorMessage(error.message());
-        stampErrorOpen = false;
+        ShowStampError(error.message());
         return false;
     }
     File->Times.push_back(time);
@@ -719,7 +728,8 @@ void TfrmRecord::AddScopeLine(const TVrkChannel& channel) {
     QCPAxis* right = pScope->axisRect()->addAxis(QCPAxis::atRight);
     for (QCPAxis* axis : {left, right})
         SetUpScopeAxis(axis, title);
-    QCPGraph* graph = pScope->addGraph(pScope->xAxis, left);
+    QCPGraph* graph = new LiveCurve(pScope->xAxis, left);
+    graph->setLayer(CurveLayer);
     graph->setName(title);
     graph->setPen(QPen(ScopeChannelColor, 2));
     graph->setVisible(false);
@@ -736,9 +746,8 @@ void TfrmRecord::SetUpScopeAxis(QCPAxis* axis, const QString& title) {
     axis->setVisible(false);
     axis->setLabel(title);
     axis->setLabelColor(Qt::white);
-    axis->setLabelFont(PixelFont(10));
     axis->setTickLabelColor(Qt::white);
-    axis->setTickLabelFont(PixelFont(10));
+    UseChartFont(axis);
     axis->setBasePen(QPen(ScopeGrey));
     axis->setTickPen(QPen(ScopeGrey));
     axis->setSubTickPen(QPen(ScopeGrey));
@@ -786,7 +795,7 @@ void TfrmRecord::LayoutScopeAxes() {
         if (line.Graph->visible()) shown.push_back(&line);
     }
     if (shown.empty()) return;
-    const QFontMetrics metrics(PixelFont(10));
+    const QFontMetrics metrics(PixelFont(ChartFontPixels));
     const int titleOnly = 4 + 2 + metrics.height() + 2;
     const int withNumbers = titleOnly + 2 + metrics.horizontalAdvance(QStringLiteral("-00000"));
     const int perSide = int(shown.size() + 1) / 2;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scopeenvelope.h"
+#include "valuereplyframer.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -49,12 +50,16 @@ public:
     static constexpr int32_t QueryUnits = 0x10;
     static constexpr int32_t QueryComplete = 0x1F;
 
-    // The most channels a recorder may announce, and the longest text taken as one reply.
+    // The most channels a recorder may announce, and the longest text taken from one read or held
+    // from one read for the next.
     static constexpr int32_t MaxChannelCount = 4096;
     static constexpr qint64 MaxReplyBytes = 1024 * 1024;
 
     explicit TfrmRecord(QWidget* owner);
     ~TfrmRecord() override;
+
+    // The client area the window opens at.
+    QSize sizeHint() const override;
 
     // Mode 0 records a new recording, whose channels the first channel query creates; mode 1
     // continues one, whose channels the recorder must match.
@@ -68,7 +73,8 @@ public:
     void tcpClientDisconnect();
     void tcpClientError();
     void tcpClientRead();
-    // One read event's bytes, taken as one whole reply to what the state awaits.
+    // One read event's bytes: during the channel query one whole reply to what the state awaits;
+    // while streaming, the value replies they complete, each taken once.
     void ProcessReply(const QByteArray& bytes);
 
     int32_t SplitReply(const QString& text);
@@ -153,6 +159,7 @@ private:
     bool RunQueryStep(const QString& text);
     void CompleteQuery();
     void ShowMismatch();
+    void ShowStampError(const QString& text);
     void StopAndClose();
     bool ChannelListMatches(const QString& text, QString TVrkChannel::*field);
 
@@ -166,6 +173,7 @@ private:
     void ReplotScope();
 
     RecordTableModel* Table;
+    ValueReplyFramer Values{MaxReplyBytes};
     std::vector<ScopeLine> Scope;
     bool ScopeStale = false;
     bool MismatchOpen = false;

@@ -80,6 +80,13 @@ void RecorderSim::Answer(const QByteArray& command) {
     if (command == "GetValues" && BeforeValues) BeforeValues();
     const QByteArray reply = Replies.contains(command) ? Replies.value(command) : TableReply(command);
     const auto send = [this, command, reply] {
+        if (Joined.contains(command)) {
+            if (!HeldBack.contains(command))
+                HeldBack.insert(command, reply);
+            else
+                Write(HeldBack.take(command) + reply);
+            return;
+        }
         if (!Split.contains(command) || reply.size() < 2) {
             Write(reply);
             return;

@@ -47,6 +47,8 @@ public:
     QHash<QByteArray, int> DelayMs;
     // Replies sent as two pieces some time apart.
     QSet<QByteArray> Split;
+    // Replies held back and sent with the next reply to the same word, both in one write.
+    QSet<QByteArray> Joined;
     // Command words left without a reply.
     QSet<QByteArray> Silent;
     // Every command word received, in order; bytes that are no command word come as one entry.
@@ -64,6 +66,7 @@ private:
     QTcpServer* Server;
     QPointer<QTcpSocket> Client;
     QByteArray Pending;
+    QHash<QByteArray, QByteArray> HeldBack;
 };
 
 // The recorder's three channels of the scale examples: floating-point ones with ids 5 and 3 and an

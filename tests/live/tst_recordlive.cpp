@@ -1,3 +1,4 @@
+#include "appinfo.h"
 #include "liverig.h"
 #include "tvrkfile.h"
 #include "vrkdatetime.h"
@@ -31,6 +32,9 @@ private slots:
     void refusedConnectionShowsNothing();
     void stopKeepsTheReplyUnderWay();
     void recorderClosingResetsTheWindow();
+    void goodPollsAroundBadStampsAreEachStoredOnce();
+    void joinedAndSplitRepliesAreEachStoredOnce_data();
+    void joinedAndSplitRepliesAreEachStoredOnce();
     void brokenRepliesStoreNothingWhilePollingGoesOn_data();
     void brokenRepliesStoreNothingWhilePollingGoesOn();
     void closingTheWindowStopsRecording();
@@ -43,6 +47,47 @@ const QList<QByteArray> QueryWords = {"GetCount", "GetNames", "GetIds", "GetType
 
 bool timeIs(const stcVRKTIME& time, int hour, int minute, int second) {
     return time.Hour == hour && time.Minute == minute && time.Second == second;
+}
+
+// 15 March 2021, the given number of seconds after 12:34:56.789.
+QByteArray stampAfter(int seconds) {
+    return QByteArray::number(737864ll * (1ll << 32) + 45296789 + seconds * 1000ll);
+}
+
+// Makes every poll of the simulator report its number, as the third channel's value and as the
+// seconds after 12:34:56 of its stamp, and a bad stamp at the given polls.
+void numberThePolls(LiveRig& rig, int& poll, const QList<int>& badStamps = {}) {
+    rig.Sim.BeforeValues = [&rig, &poll, badStamps] {
+        ++poll;
+        rig.Sim.Channels[2].Value = QByteArray::number(poll);
+        rig.Sim.Stamp = badStamps.contains(poll) ? QByteArray("0") : stampAfter(poll);
+    };
+}
+
+// The numbers of the polls stored, in order, each with the time its stamp gave.
+QList<int> storedPolls(const TVrkFile& file) {
+    QList<int> polls;
+    const SampleArray& numbers = file.Channels[2]->Samples;
+    for (size_t s = 0; s < numbers.size(); ++s) {
+        const int poll = numbers[s];
+        const stcVRKTIME& time = file.Times[s];
+        const int seconds = 56 + poll;
+        polls.append(timeIs(time, 12, 34 + seconds / 60, seconds % 60) ? poll : -poll);
+    }
+    return polls;
+}
+
+QList<int> pollsFromOne(int last, const QList<int>& without = {}) {
+    QList<int> polls;
+    for (int p = 1; p <= last; ++p)
+        if (!without.contains(p)) polls.append(p);
+    return polls;
+}
+
+// Stops polling and lets the replies under way come back.
+void stopRecording(LiveRig& rig) {
+    QTest::mouseClick(rig.Window->btnRecord, Qt::LeftButton);
+    QTest::qWait(3 * LiveRig::PollMs);
 }
 
 } // namespace
@@ -247,33 +292,85 @@ void TestRecordLive::recorderClosingResetsTheWindow() {
     QVERIFY(rig.Boxes.isEmpty());
 }
 
+void TestRecordLive::goodPollsAroundBadStampsAreEachStoredOnce() {
+    LiveRig rig;
+    int poll = 0;
+    const QList<int> bad{4, 6};
+    numberThePolls(rig, poll, bad);
+    // Nobody answers the box until four polls after the bad one have come back.
+    int storedWhileOpen = -1;
+    SetMessageBoxAnswerer([&](const MessageBoxRequest& request) {
+        rig.Boxes.append(request);
+        // What came meanwhile is checked below.
+        static_cast<void>(QTest::qWaitFor([&] { return poll >= 8 && rig.File->SampleCount() >= 6; }, 3000));
+        storedWhileOpen = rig.File->SampleCount();
+        return QMessageBox::Ok;
+    });
+    rig.Open(0);
+    QVERIFY(rig.Connect());
+    QVERIFY(rig.ClickRecord());
+    QTRY_COMPARE(rig.Boxes.size(), 1);
+    QTRY_VERIFY(storedWhileOpen >= 0);
+    QVERIFY2(storedWhileOpen >= 6, qPrintable(QString::number(storedWhileOpen)));
+    QVERIFY(rig.WaitForSamples(12));
+    stopRecording(rig);
+    QTRY_COMPARE(rig.File->SampleCount(), poll - int(bad.size()));
+    QCOMPARE(rig.Boxes.size(), 1);
+    QCOMPARE(rig.Boxes[0].Caption, AppTitle);
+    QCOMPARE(storedPolls(*rig.File), pollsFromOne(poll, bad));
+    QCOMPARE(rig.File->Channels[0]->Samples.size(), size_t(rig.File->SampleCount()));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("live.avrk"));
+    QVERIFY(rig.Doc.SaveToFile(path));
+    TVrkDoc read;
+    QVERIFY(read.LoadFromFile(path));
+    QCOMPARE(storedPolls(*read.Files[0]), pollsFromOne(poll, bad));
+}
+
+void TestRecordLive::joinedAndSplitRepliesAreEachStoredOnce_data() {
+    QTest::addColumn<bool>("joined");
+    QTest::newRow("two replies in one write") << true;
+    QTest::newRow("one reply in two writes") << false;
+}
+
+void TestRecordLive::joinedAndSplitRepliesAreEachStoredOnce() {
+    QFETCH(bool, joined);
+    LiveRig rig;
+    int poll = 0;
+    numberThePolls(rig, poll);
+    (joined ? rig.Sim.Joined : rig.Sim.Split).insert("GetValues");
+    rig.Open(0);
+    QVERIFY(rig.Connect());
+    QVERIFY(rig.ClickRecord());
+    QVERIFY(rig.WaitForSamples(8));
+    stopRecording(rig);
+    // The last reply of an odd count is still held back by the simulator.
+    QTRY_COMPARE(rig.File->SampleCount(), joined ? poll - poll % 2 : poll);
+    QCOMPARE(storedPolls(*rig.File), pollsFromOne(rig.File->SampleCount()));
+    QVERIFY(rig.Boxes.isEmpty());
+}
+
 void TestRecordLive::brokenRepliesStoreNothingWhilePollingGoesOn_data() {
     QTest::addColumn<QByteArray>("reply");
-    QTest::addColumn<bool>("split");
-    QTest::newRow("split in two") << QByteArray() << true;
-    QTest::newRow("N + 2 items") << QByteArray("3169101794192533;1;2;3;4;") << false;
-    QTest::newRow("two megabytes") << QByteArray(2 * 1024 * 1024, 'x') << false;
-    QTest::newRow("garbage") << QByteArray("\r\n\x00\xff", 4) << false;
+    QTest::newRow("N + 2 items") << QByteArray("3169101794192533;1;2;3;4;");
+    QTest::newRow("two megabytes") << QByteArray(2 * 1024 * 1024, 'x');
+    QTest::newRow("garbage") << QByteArray("\r\n\x00\xff", 4);
 }
 
 void TestRecordLive::brokenRepliesStoreNothingWhilePollingGoesOn() {
     QFETCH(QByteArray, reply);
-    QFETCH(bool, split);
     LiveRig rig;
-    if (split)
-        rig.Sim.Split.insert("GetValues");
-    else
-        rig.Sim.Replies.insert("GetValues", reply);
+    rig.Sim.Replies.insert("GetValues", reply);
     rig.Open(0);
     TfrmRecord& w = *rig.Window;
-    // Pieces of one reply arrive well within a poll, so that no piece joins the next reply's.
+    // Each broken reply comes well apart from the next.
     w.tmrRequest->setInterval(3 * LiveRig::PollMs);
     QVERIFY(rig.Connect());
     QVERIFY(rig.ClickRecord());
     QTRY_VERIFY(rig.Sim.RequestCount("GetValues") >= 3);
     QCOMPARE(rig.File->SampleCount(), 0);
     QCOMPARE(w.State, TfrmRecord::rsStreaming);
-    rig.Sim.Split.clear();
     rig.Sim.Replies.clear();
     QVERIFY(rig.WaitForSamples(1));
     QCOMPARE(rig.File->Channels[0]->Samples.size(), size_t(rig.File->SampleCount()));

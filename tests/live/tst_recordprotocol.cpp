@@ -33,6 +33,8 @@ private slots:
     void badStampStoresNothingAndShowsOneBox_data();
     void badStampStoresNothingAndShowsOneBox();
     void pollsGoOnWhileStampErrorIsOpen();
+    void streamedRepliesAreTakenOncePerPoll_data();
+    void streamedRepliesAreTakenOncePerPoll();
     void replyOverOneMebibyteIsDropped();
     void queryRunsThroughTheStates();
     void failedQueryEndsWithMismatch();
@@ -330,11 +332,13 @@ void TestRecordProtocol::badStampStoresNothingAndShowsOneBox() {
     rig.Window->State = TfrmRecord::rsStreaming;
     rig.Window->ChannelCount = 3;
     rig.Window->ProcessReply(valuesReply(stamp, {"1", "2", "3"}).toLatin1());
+    // The box opens once the read handler has returned.
+    QVERIFY(rig.Boxes.isEmpty());
+    QTRY_COMPARE(rig.Boxes.size(), 1);
     QCOMPARE(rig.File->SampleCount(), 0);
     QVERIFY(rig.File->Channels[0]->Samples.empty());
     QCOMPARE(rig.Doc.Modified, uint8_t(0));
     QCOMPARE(rig.Window->State, TfrmRecord::rsStreaming);
-    QCOMPARE(rig.Boxes.size(), 1);
     QCOMPARE(rig.Boxes[0].Caption, AppTitle);
     QCOMPARE(rig.Boxes[0].Icon, QMessageBox::Critical);
     QVERIFY(!rig.Boxes[0].Text.isEmpty());
@@ -353,11 +357,73 @@ void TestRecordProtocol::pollsGoOnWhileStampErrorIsOpen() {
         return QMessageBox::Ok;
     });
     w.ProcessReply(valuesReply("0", {"1", "2", "3"}).toLatin1());
+    QTRY_COMPARE(rig.File->SampleCount(), 1);
     QCOMPARE(rig.Boxes.size(), 1);
-    QCOMPARE(rig.File->SampleCount(), 1);
     w.ProcessReply(valuesReply("0", {"1", "2", "3"}).toLatin1());
+    QTRY_COMPARE(rig.File->SampleCount(), 2);
     QCOMPARE(rig.Boxes.size(), 2);
-    QCOMPARE(rig.File->SampleCount(), 2);
+}
+
+void TestRecordProtocol::streamedRepliesAreTakenOncePerPoll_data() {
+    QTest::addColumn<QList<QByteArray>>("reads");
+    QTest::addColumn<QList<int>>("stored");
+    QTest::addColumn<int>("boxes");
+    // Polls give their number as the third channel's value.
+    const auto poll = [](int n) {
+        return valuesReply(ExampleStamp, {"0", "0", QString::number(n)}).toLatin1();
+    };
+    const QByteArray one = poll(1);
+    const QByteArray bad = valuesReply("0", {"0", "0", "9"}).toLatin1();
+    QTest::newRow("one reply") << QList<QByteArray>{one} << QList<int>{1} << 0;
+    QTest::newRow("two joined") << QList<QByteArray>{one + poll(2)} << QList<int>{1, 2} << 0;
+    QTest::newRow("three joined") << QList<QByteArray>{one + poll(2) + poll(3)} << QList<int>{1, 2, 3} << 0;
+    QTest::newRow("split inside the stamp")
+        << QList<QByteArray>{one.left(5), one.mid(5)} << QList<int>{1} << 0;
+    QTest::newRow("split after the stamp")
+        << QList<QByteArray>{one.left(ExampleStamp.size() + 1), one.mid(ExampleStamp.size() + 1)}
+        << QList<int>{1} << 0;
+    QTest::newRow("split before the last separator")
+        << QList<QByteArray>{one.chopped(1), one.right(1)} << QList<int>{1} << 0;
+    QTest::newRow("split in three") << QList<QByteArray>{one.left(3), one.mid(3, 10), one.mid(13)}
+                                    << QList<int>{1} << 0;
+    QTest::newRow("a reply and the beginning of the next")
+        << QList<QByteArray>{one + poll(2).left(10), poll(2).mid(10) + poll(3)} << QList<int>{1, 2, 3} << 0;
+    QTest::newRow("N + 2 items")
+        << QList<QByteArray>{valuesReply(ExampleStamp, {"1", "2", "3", "4"}).toLatin1()} << QList<int>{} << 0;
+    QTest::newRow("N + 2 items, then a reply")
+        << QList<QByteArray>{valuesReply(ExampleStamp, {"1", "2", "3", "4"}).toLatin1(), poll(2)}
+        << QList<int>{2} << 0;
+    QTest::newRow("N items, then a reply")
+        << QList<QByteArray>{valuesReply(ExampleStamp, {"1", "2"}).toLatin1(), poll(2)} << QList<int>{2} << 0;
+    QTest::newRow("garbage, then a reply")
+        << QList<QByteArray>{QByteArray("\r\n\x00\xff", 4), poll(2)} << QList<int>{2} << 0;
+    QTest::newRow("rest after the last item dropped")
+        << QList<QByteArray>{one + "\r\n", poll(2)} << QList<int>{1, 2} << 0;
+    QTest::newRow("a bad stamp between joined replies")
+        << QList<QByteArray>{one + bad + poll(3)} << QList<int>{1, 3} << 1;
+    QTest::newRow("bad stamps in a row")
+        << QList<QByteArray>{bad, one, bad + bad, poll(2)} << QList<int>{1, 2} << 1;
+}
+
+void TestRecordProtocol::streamedRepliesAreTakenOncePerPoll() {
+    QFETCH(QList<QByteArray>, reads);
+    QFETCH(QList<int>, stored);
+    QFETCH(int, boxes);
+    LiveRig rig;
+    learnChannels(rig);
+    TfrmRecord& w = *rig.Window;
+    w.State = TfrmRecord::rsStreaming;
+    w.ChannelCount = 3;
+    for (const QByteArray& read : reads)
+        w.ProcessReply(read);
+    // The stamp's error box opens from the event loop.
+    QCoreApplication::processEvents();
+    const SampleArray& counter = rig.File->Channels[2]->Samples;
+    QCOMPARE(QList<int>(counter.begin(), counter.end()), stored);
+    QCOMPARE(rig.File->SampleCount(), int(stored.size()));
+    QCOMPARE(rig.File->Channels[0]->Samples.size(), size_t(stored.size()));
+    QCOMPARE(rig.Boxes.size(), boxes);
+    QCOMPARE(w.State, TfrmRecord::rsStreaming);
 }
 
 void TestRecordProtocol::replyOverOneMebibyteIsDropped() {

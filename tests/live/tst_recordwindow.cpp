@@ -30,6 +30,8 @@ private slots:
     void lastRecordShowsValuesAndChartPoints();
     void chartOfContinuedRecordingStartsWithStoredSamples();
     void manyTickedChannelsLeaveTheChartMostOfTheWidth();
+    void chartTextsTakeOneNamedFace();
+    void plateausAtTheEdgesOfTheRangeShowWhole();
     void xLabels_data();
     void xLabels();
     void closingStopsTheClient();
@@ -65,6 +67,26 @@ void fillRecording(LiveRig& rig, const QList<ChannelSetup>& setups) {
 
 void tick(TfrmRecord& window, int row, bool on = true) {
     window.lvLeft->item(row, 0)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+}
+
+// The chart's curves are yellow: told by their hue from the black plot, the grey border and grid and
+// the white texts, however a pixel is blended.
+bool isCurvePixel(QRgb pixel) {
+    const QColor color = QColor::fromRgb(pixel);
+    return color.hsvSaturationF() > 0.5 && color.valueF() > 0.3 && std::abs(color.hsvHue() - 60) <= 20;
+}
+
+// The share of the columns from x0 to x1 in which the curve shows its whole pen width within two rows
+// of row y.
+double curveAlongRow(const QImage& image, int x0, int x1, int y, int penWidth) {
+    int found = 0;
+    for (int x = x0; x <= x1; ++x) {
+        int pixels = 0;
+        for (int row = std::max(0, y - 2); row <= std::min(image.height() - 1, y + 2); ++row)
+            pixels += isCurvePixel(image.pixel(x, row));
+        found += pixels >= penWidth;
+    }
+    return double(found) / (x1 - x0 + 1);
 }
 
 QStringList headerTexts(const QTableView* view) {
@@ -287,6 +309,48 @@ void TestRecordWindow::manyTickedChannelsLeaveTheChartMostOfTheWidth() {
                                 .arg(w.pScope->axisRect()->width())
                                 .arg(w.pScope->width())));
     }
+}
+
+void TestRecordWindow::chartTextsTakeOneNamedFace() {
+    LiveRig rig;
+    fillRecording(rig, {{"Давление", "bar", 5, 100, {1, 2, 3}}, {"Глубина", "м", 1, 10, {4, 5, 6}}});
+    rig.Open(1);
+    TfrmRecord& w = *rig.Window;
+    tick(w, 0);
+    tick(w, 1);
+    const QStringList face{QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans")};
+    const QList<QCPAxis*> axes = w.pScope->axisRect()->axes();
+    QVERIFY(axes.size() >= 4 + 2 * 2);
+    for (const QCPAxis* axis : axes)
+        for (const QFont& font : {axis->labelFont(), axis->tickLabelFont(), axis->selectedLabelFont(),
+                                  axis->selectedTickLabelFont()})
+            QCOMPARE(font.families(), face);
+    QCOMPARE(w.pScope->legend->font().families(), face);
+}
+
+void TestRecordWindow::plateausAtTheEdgesOfTheRangeShowWhole() {
+    LiveRig rig;
+    std::vector<int32_t> samples(100, 10);
+    std::fill(samples.begin() + 50, samples.end(), 0);
+    fillRecording(rig, {{"Давление", "bar", 5, 1, samples}});
+    rig.Open(1);
+    TfrmRecord& w = *rig.Window;
+    w.PageControl1->setCurrentIndex(1);
+    tick(w, 0);
+    // The range runs exactly from the smallest value to the largest.
+    w.ScopeAxis(0)->setRange(0, 10);
+    w.pScope->xAxis->setRange(0, 99);
+    const QImage image = w.pScope->toPixmap().toImage();
+    const QRect plot = w.pScope->axisRect()->rect();
+    QVERIFY(plot.width() > 200);
+    const int step = int(w.pScope->xAxis->coordToPixel(49.5));
+    const int pen = int(w.ScopeChannel(0)->pen().widthF());
+    const int maximum = int(w.ScopeAxis(0)->coordToPixel(10));
+    const int minimum = int(w.ScopeAxis(0)->coordToPixel(0));
+    const double top = curveAlongRow(image, plot.left() + 4, step - 4, maximum, pen);
+    const double bottom = curveAlongRow(image, step + 4, plot.right() - 4, minimum, pen);
+    QVERIFY2(top == 1.0 && bottom == 1.0,
+             qPrintable(QStringLiteral("top %1, bottom %2").arg(top).arg(bottom)));
 }
 
 void TestRecordWindow::xLabels_data() {

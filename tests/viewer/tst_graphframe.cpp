@@ -1,3 +1,4 @@
+#include "channelcurve.h"
 #include "dialoghost.h"
 #include "progresslog.h"
 #include "recordingfixture.h"
@@ -33,9 +34,9 @@ constexpr int32_t Orange = 0x0080FF;
 
 QVector<double> Plotted(const TScope& scope, int index) {
     QVector<double> values;
-    const auto data = scope.GetChannel(index)->data();
-    for (auto it = data->constBegin(); it != data->constEnd(); ++it)
-        values.append(it->value);
+    const ChannelCurve* curve = scope.GetChannel(index);
+    for (int32_t k = 0; k < curve->Count(); ++k)
+        values.append(curve->Value(k));
     return values;
 }
 
@@ -259,10 +260,10 @@ void TestGraphFrame::shortAndEmptyChannels() {
                                 {QStringLiteral("Длинный"), QStringLiteral("м"), 1, Ramp(120, 0, 1)}}));
     TScope* scope = frame.Scope;
     QCOMPARE(scope->GetAxisCount(), 3);
-    QCOMPARE(scope->GetChannel(0)->data()->size(), 40);
+    QCOMPARE(scope->GetChannel(0)->Count(), 40);
     QCOMPARE(scope->GetChannelMax(0), 40.0);
-    QCOMPARE(scope->GetChannel(1)->data()->size(), 0);
-    QCOMPARE(scope->GetChannel(2)->data()->size(), 100);
+    QCOMPARE(scope->GetChannel(1)->Count(), 0);
+    QCOMPARE(scope->GetChannel(2)->Count(), 100);
     QCOMPARE(scope->GetChannelMax(2), 99.0);
     QImage image(600, 400, QImage::Format_RGB32);
     scope->CopyToImage(image);

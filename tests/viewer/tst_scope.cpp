@@ -1,3 +1,4 @@
+#include "channelcurve.h"
 #include "cp1251.h"
 #include "curvepixels.h"
 #include "tscope.h"
@@ -18,18 +19,15 @@ constexpr int32_t White = 0xFFFFFF;
 
 QVector<double> Plotted(const TScope& scope, int index) {
     QVector<double> values;
-    for (auto it = scope.GetChannel(index)->data()->constBegin();
-         it != scope.GetChannel(index)->data()->constEnd(); ++it)
-        values.append(it->value);
+    const ChannelCurve* curve = scope.GetChannel(index);
+    for (int32_t k = 0; k < curve->Count(); ++k)
+        values.append(curve->Value(k));
     return values;
 }
 
-QVector<double> Keys(const TScope& scope, int index) {
-    QVector<double> keys;
-    for (auto it = scope.GetChannel(index)->data()->constBegin();
-         it != scope.GetChannel(index)->data()->constEnd(); ++it)
-        keys.append(it->key);
-    return keys;
+QCPRange Keys(const TScope& scope, int index) {
+    bool found = false;
+    return scope.GetChannel(index)->getKeyRange(found);
 }
 
 std::vector<int32_t> Ramp(int count, int32_t from, int32_t step) {
@@ -113,7 +111,7 @@ void TestScope::channelData() {
     QVERIFY(!scope.IsChannelVisible(0));
     QVERIFY(!scope.GetChannel(0)->visible());
     QCOMPARE(scope.GetChannelColor(0), Red);
-    QCOMPARE(Keys(scope, 0), (QVector<double>{0, 1, 2}));
+    QCOMPARE(Keys(scope, 0), QCPRange(0, 2));
     const QVector<double> values = Plotted(scope, 0);
     QCOMPARE(values.size(), plotted.size());
     for (int k = 0; k < values.size(); ++k)
@@ -145,7 +143,7 @@ void TestScope::emptyDataKeepsScaling() {
         TScope scope(nullptr);
         scope.AddChannel(Red, data, 1, 3, true, autoscale);
         scope.SetChannelData(0, nullData ? nullptr : data, 1, count, true, !autoscale);
-        QCOMPARE(scope.GetChannel(0)->data()->size(), 0);
+        QCOMPARE(scope.GetChannel(0)->Count(), 0);
         QCOMPARE(scope.GetChannelMin(0), -3.0);
         QCOMPARE(scope.GetChannelMax(0), 12.0);
     }
@@ -155,7 +153,7 @@ void TestScope::channelWithoutData() {
     TScope scope(nullptr);
     scope.AddChannel(Green, nullptr, 0, 0, true, false);
     QCOMPARE(scope.GetAxisCount(), 1);
-    QCOMPARE(scope.GetChannel(0)->data()->size(), 0);
+    QCOMPARE(scope.GetChannel(0)->Count(), 0);
     QVERIFY(scope.IsChannelVisible(0));
     QVERIFY(scope.GetChannelMin(0) < scope.GetChannelMax(0));
     QImage image(400, 300, QImage::Format_RGB32);
@@ -186,7 +184,7 @@ void TestScope::absentIndices() {
         scope.SetChannelStepMode(index, true);
     }
     QCOMPARE(scope.GetAxisCount(), 2);
-    QCOMPARE(scope.GetControl()->graphCount(), 2);
+    QCOMPARE(scope.GetControl()->plottableCount(), 2);
     for (int index : {0, 1}) {
         QVERIFY(!scope.IsChannelVisible(index));
         QVERIFY(!scope.IsChannelZoomed(index));
@@ -247,16 +245,16 @@ void TestScope::curveStyle() {
     const int32_t data[] = {1, 2, 3};
     TScope scope(nullptr);
     scope.AddChannel(Red, data, 1, 3, true, false);
-    QCOMPARE(scope.GetChannel(0)->lineStyle(), QCPGraph::lsLine);
-    QCOMPARE(scope.GetChannel(0)->scatterStyle().shape(), QCPScatterStyle::ssNone);
+    QVERIFY(!scope.GetChannel(0)->Steps());
+    QVERIFY(!scope.GetChannel(0)->PointsVisible());
     scope.SetChannelStepMode(0, true);
     scope.SetChannelPointsVisible(0, true);
-    QCOMPARE(scope.GetChannel(0)->lineStyle(), QCPGraph::lsStepLeft);
-    QVERIFY(scope.GetChannel(0)->scatterStyle().shape() != QCPScatterStyle::ssNone);
+    QVERIFY(scope.GetChannel(0)->Steps());
+    QVERIFY(scope.GetChannel(0)->PointsVisible());
     scope.SetChannelStepMode(0, false);
     scope.SetChannelPointsVisible(0, false);
-    QCOMPARE(scope.GetChannel(0)->lineStyle(), QCPGraph::lsLine);
-    QCOMPARE(scope.GetChannel(0)->scatterStyle().shape(), QCPScatterStyle::ssNone);
+    QVERIFY(!scope.GetChannel(0)->Steps());
+    QVERIFY(!scope.GetChannel(0)->PointsVisible());
 }
 
 void TestScope::bounds() {

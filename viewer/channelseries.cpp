@@ -1,0 +1,133 @@
+#include "channelseries.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Samples read to tell two runs of samples apart before comparing them whole.
+constexpr int32_t FingerprintSamples = 33;
+
+// The series that charts hold, weakly: a series lives as long as the last chart that draws it.
+struct Held {
+    std::weak_ptr<const ChannelSeries> Series;
+    int32_t Count;
+    uint64_t Fingerprint;
+};
+
+std::vector<Held>& HeldSeries() {
+    static std::vector<Held> held;
+    return held;
+}
+
+uint64_t Fingerprint(const int32_t* data, int32_t count) {
+    uint64_t hash = 1469598103934665603ull ^ uint64_t(count);
+    for (int32_t i = 0; i < FingerprintSamples; ++i) {
+        const int64_t at = int64_t(count - 1) * i / (FingerprintSamples - 1);
+        hash = (hash ^ uint32_t(data[at])) * 1099511628211ull;
+    }
+    return hash;
+}
+
+template <typename Take> void Scan(const int32_t* values, int64_t first, int64_t last, Take take) {
+    for (int64_t i = first; i < last; ++i)
+        take(values[i], values[i]);
+}
+
+} // namespace
+
+std::shared_ptr<const ChannelSeries> ChannelSeries::Share(const int32_t* data, int32_t count) {
+    std::vector<Held>& held = HeldSeries();
+    held.erase(std::remove_if(held.begin(), held.end(), [](const Held& h) { return h.Series.expired(); }),
+               held.end());
+    const uint64_t fingerprint = Fingerprint(data, count);
+    for (const Held& h : held) {
+        if (h.Count != count || h.Fingerprint != fingerprint) continue;
+        std::shared_ptr<const ChannelSeries> series = h.Series.lock();
+        if (series && series->Holds(data, count)) return series;
+    }
+    std::shared_ptr<const ChannelSeries> series(new ChannelSeries(data, count));
+    held.push_back(Held{series, count, fingerprint});
+    return series;
+}
+
+// The copy and the finest level are made in one pass, each block summed up while it is fresh in the
+// cache.
+ChannelSeries::ChannelSeries(const int32_t* data, int32_t count)
+    : Samples(new int32_t[size_t(count)]), SampleCount(count) {
+    const size_t blocks = (size_t(count) + BlockSamples - 1) / BlockSamples;
+    Levels.emplace_back(blocks);
+    for (size_t b = 0; b < blocks; ++b) {
+        const size_t first = b * BlockSamples;
+        const size_t last = std::min(size_t(count), first + BlockSamples);
+        std::memcpy(Samples.get() + first, data + first, (last - first) * sizeof(int32_t));
+        int32_t lo = Samples[first];
+        int32_t hi = lo;
+        for (size_t i = first + 1; i < last; ++i) {
+            lo = std::min(lo, Samples[i]);
+            hi = std::max(hi, Samples[i]);
+        }
+        Levels[0][b] = Extreme{lo, hi};
+    }
+    while (Levels.back().size() > size_t(LevelBlocks)) {
+        const std::vector<Extreme>& below = Levels.back();
+        std::vector<Extreme> level((below.size() + LevelBlocks - 1) / LevelBlocks);
+        for (size_t b = 0; b < level.size(); ++b) {
+            const size_t first = b * LevelBlocks;
+            const size_t last = std::min(below.size(), first + LevelBlocks);
+            Extreme e = below[first];
+            for (size_t i = first + 1; i < last; ++i) {
+                e.Min = std::min(e.Min, below[i].Min);
+                e.Max = std::max(e.Max, below[i].Max);
+            }
+            level[b] = e;
+        }
+        Levels.push_back(std::move(level));
+    }
+    Smallest = Levels.back()[0].Min;
+    Largest = Levels.back()[0].Max;
+    for (const Extreme& e : Levels.back()) {
+        Smallest = std::min(Smallest, e.Min);
+        Largest = std::max(Largest, e.Max);
+    }
+}
+
+bool ChannelSeries::Holds(const int32_t* data, int32_t count) const {
+    return count == Count() && std::memcmp(Samples.get(), data, size_t(count) * sizeof(int32_t)) == 0;
+}
+
+// The run is read sample by sample up to its first whole block and from its last one on; in between,
+// each level gives the blocks that do not fill a block of the next, and the next level the rest.
+void ChannelSeries::Extremes(int32_t first, int32_t last, int32_t& minimum, int32_t& maximum) const {
+    int32_t lo = Samples[size_t(first)];
+    int32_t hi = lo;
+    const auto take = [&lo, &hi](int32_t min, int32_t max) {
+        lo = std::min(lo, min);
+        hi = std::max(hi, max);
+    };
+    int64_t a = (int64_t(first) + BlockSamples - 1) / BlockSamples;
+    int64_t b = int64_t(last) / BlockSamples;
+    if (a >= b) {
+        Scan(Samples.get(), first, last, take);
+    } else {
+        Scan(Samples.get(), first, a * BlockSamples, take);
+        Scan(Samples.get(), b * BlockSamples, last, take);
+        for (size_t level = 0;; ++level) {
+            const std::vector<Extreme>& entries = Levels[level];
+            const int64_t up = (a + LevelBlocks - 1) / LevelBlocks;
+            const int64_t upEnd = b / LevelBlocks;
+            const bool coarser = level + 1 < Levels.size() && up < upEnd;
+            const int64_t wholeFrom = coarser ? up * LevelBlocks : b;
+            const int64_t wholeTo = coarser ? upEnd * LevelBlocks : b;
+            for (int64_t i = a; i < wholeFrom; ++i)
+                take(entries[size_t(i)].Min, entries[size_t(i)].Max);
+            for (int64_t i = wholeTo; i < b; ++i)
+                take(entries[size_t(i)].Min, entries[size_t(i)].Max);
+            if (!coarser) break;
+            a = up;
+            b = upEnd;
+        }
+    }
+    minimum = lo;
+    maximum = hi;
+}

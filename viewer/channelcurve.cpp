@@ -1,10 +1,13 @@
 #include "channelcurve.h"
 
 #include "channelseries.h"
+#include "curvestack.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -46,6 +49,46 @@ public:
 private:
     const QCPAxis& Axis;
     int Reversed;
+};
+
+// The pixels that a run of bars covers, column by column. Bars that follow one another along the
+// curve share the pixels of their common point and move only rightwards, so in every column the bars
+// of a run cover one unbroken span of rows, whichever bars reach it.
+class ColumnSpans {
+public:
+    // A bar over the columns left to right and the rows top to bottom, all included, that follows the
+    // previous one; a bar that starts left of it begins a new run.
+    void Add(int left, int top, int right, int bottom, QVector<QRect>& rects) {
+        if (!Rows.empty() && left < Left) Flush(rects);
+        if (Rows.empty()) First = left;
+        Left = left;
+        for (int x = left; x <= right; ++x) {
+            const size_t at = size_t(x - First);
+            if (at >= Rows.size()) {
+                Rows.push_back({top, bottom});
+            } else {
+                Rows[at].first = std::min(Rows[at].first, top);
+                Rows[at].second = std::max(Rows[at].second, bottom);
+            }
+        }
+    }
+    // Ends the run: its columns as rectangles, neighbours of equal span in one.
+    void Flush(QVector<QRect>& rects) {
+        for (size_t at = 0; at < Rows.size();) {
+            size_t next = at + 1;
+            while (next < Rows.size() && Rows[next] == Rows[at])
+                ++next;
+            rects.append(QRect(QPoint(First + int(at), Rows[at].first),
+                               QPoint(First + int(next) - 1, Rows[at].second)));
+            at = next;
+        }
+        Rows.clear();
+    }
+
+private:
+    int First = 0;
+    int Left = 0;
+    std::vector<std::pair<int, int>> Rows;
 };
 
 } // namespace
@@ -123,14 +166,89 @@ QRect ChannelCurve::clipRect() const {
     return QCPAbstractPlottable::clipRect().adjusted(-reach, -reach, reach, reach);
 }
 
-void ChannelCurve::draw(QCPPainter* painter) {
-    if (!Samples || !mKeyAxis || !mValueAxis || mKeyAxis->range().size() <= 0) return;
+void ChannelCurve::SetStack(CurveStack* stack) {
+    Shared = stack;
+}
+
+bool ChannelCurve::Drawable() const {
+    return Samples && mKeyAxis && mValueAxis && mKeyAxis->range().size() > 0;
+}
+
+// As the chart's layers set the painter: a plottable is antialiased unless the chart says otherwise.
+bool ChannelCurve::Antialiased() const {
+    if (mParentPlot && mParentPlot->notAntialiasedElements().testFlag(QCP::aePlottables)) return false;
+    if (mParentPlot && mParentPlot->antialiasedElements().testFlag(QCP::aePlottables)) return true;
+    return antialiased();
+}
+
+bool ChannelCurve::Opaque() const {
+    return mPen.style() == Qt::SolidLine && mPen.color().alpha() == 255;
+}
+
+ChannelCurve::Look ChannelCurve::CurrentLook() const {
+    Look look;
+    look.Series = Samples.get();
+    look.Scale = Scale;
+    if (mKeyAxis) {
+        look.Keys = mKeyAxis->range();
+        look.KeysReversed = mKeyAxis->rangeReversed();
+        look.Plot = mKeyAxis->axisRect() ? mKeyAxis->axisRect()->rect() : QRect();
+    }
+    if (mValueAxis) {
+        look.Values = mValueAxis->range();
+        look.ValuesReversed = mValueAxis->rangeReversed();
+    }
+    look.Clip = clipRect();
+    look.Pen = mPen;
+    look.Steps = StepLine;
+    look.Points = !Points.isNone();
+    look.Antialiased = Antialiased();
+    return look;
+}
+
+// The chart clips each of its layerables to its clip rectangle moved up a pixel.
+ChannelCurve::Trace ChannelCurve::MakeTrace() const {
+    Trace trace;
+    trace.Painted = clipRect().translated(0, -1);
+    if (!Drawable()) return trace;
     const Visible samples = VisibleSamples();
-    if (samples.Begin >= samples.End) return;
-    painter->setPen(mPen);
-    painter->setBrush(Qt::NoBrush);
-    DrawLine(painter, LinePixels(LineData(samples)));
-    if (!Points.isNone()) DrawPoints(painter, PointData(samples));
+    if (samples.Begin >= samples.End) return trace;
+    if (mPen.style() != Qt::NoPen && mPen.color().alpha() != 0)
+        TraceLine(LinePixels(LineData(samples)), trace);
+    if (!Points.isNone()) {
+        for (const QCPGraphData& point : PointData(samples))
+            trace.Marks.append(
+                QPointF(mKeyAxis->coordToPixel(point.key), mValueAxis->coordToPixel(point.value)));
+    }
+    return trace;
+}
+
+void ChannelCurve::draw(QCPPainter* painter) {
+    if (!Drawable()) return;
+    if (Shared)
+        Paint(painter, Shared->TraceOf(*this));
+    else
+        Paint(painter, MakeTrace());
+}
+
+void ChannelCurve::Paint(QCPPainter* painter, const Trace& trace) const {
+    if (trace.Bars) {
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(mPen.color());
+        painter->drawRects(trace.Fills);
+        painter->setBrush(Qt::NoBrush);
+        painter->setPen(mPen);
+        painter->drawLines(trace.Segments);
+    } else if (trace.Polyline.size() >= 2) {
+        painter->setPen(mPen);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawPolyline(trace.Polyline.constData(), int(trace.Polyline.size()));
+    }
+    if (trace.Marks.isEmpty()) return;
+    applyScattersAntialiasingHint(painter);
+    Points.applyTo(painter, mPen);
+    for (const QPointF& mark : trace.Marks)
+        Points.drawShape(painter, mark.x(), mark.y());
 }
 
 void ChannelCurve::drawLegendIcon(QCPPainter* painter, const QRectF& rect) const {
@@ -167,12 +285,26 @@ QVector<QCPGraphData> ChannelCurve::LineData(Visible samples) const {
             data.append(QCPGraphData(double(k), Value(k)));
         return data;
     }
+    // The runs are found first, so that the samples of the runs ahead are on their way from memory
+    // while a run's extremes are worked out.
+    struct Run {
+        int32_t First;
+        double StartKey;
+    };
+    std::vector<Run> found;
     ColumnRuns runs(*mKeyAxis, samples.Begin);
-    double lastEnd = runs.StartKey;
-    for (int32_t first = samples.Begin;;) {
-        const int32_t end = runs.End(first, samples.End);
-        const double start = runs.StartKey;
-        const double width = runs.Width;
+    const double width = runs.Width;
+    for (int32_t first = samples.Begin; first < samples.End; first = runs.End(first, samples.End)) {
+        runs.Start(first);
+        found.push_back(Run{first, runs.StartKey});
+    }
+    constexpr size_t Ahead = 8;
+    double lastEnd = found.front().StartKey;
+    for (size_t r = 0; r < found.size(); ++r) {
+        if (r + Ahead < found.size()) Samples->Prefetch(found[r + Ahead].First);
+        const int32_t first = found[r].First;
+        const int32_t end = r + 1 < found.size() ? found[r + 1].First : samples.End;
+        const double start = found[r].StartKey;
         if (end - first >= 2) {
             int32_t lo = 0;
             int32_t hi = 0;
@@ -180,15 +312,12 @@ QVector<QCPGraphData> ChannelCurve::LineData(Visible samples) const {
             if (lastEnd < start - width) data.append(QCPGraphData(start + width * 0.2, Value(first)));
             data.append(QCPGraphData(start + width * 0.25, double(lo) / Scale));
             data.append(QCPGraphData(start + width * 0.75, double(hi) / Scale));
-            if (end<samples.End&& double(end)> start + width * 2.0)
+            if (end < samples.End && start + width * 2.0 < double(end))
                 data.append(QCPGraphData(start + width * 0.8, Value(end - 1)));
         } else {
             data.append(QCPGraphData(double(first), Value(first)));
         }
-        if (end >= samples.End) break;
         lastEnd = double(end - 1);
-        first = end;
-        runs.Start(first);
     }
     return data;
 }
@@ -266,43 +395,28 @@ QVector<QPointF> ChannelCurve::LinePixels(const QVector<QCPGraphData>& data) con
 }
 
 // A dense curve is mostly steps within a pixel column or to the next one, which are filled as bars as
-// wide as the pen; longer steps are drawn as wide segments.
-void ChannelCurve::DrawLine(QCPPainter* painter, const QVector<QPointF>& lines) const {
-    const QPen pen = painter->pen();
-    if (pen.style() == Qt::NoPen || pen.color().alpha() == 0 || lines.size() < 2) return;
-    if (pen.widthF() <= 1.0 || pen.style() != Qt::SolidLine || painter->antialiasing()) {
-        painter->drawPolyline(lines.constData(), int(lines.size()));
+// wide as the pen; longer steps are drawn as wide segments. The bars overlap each other many times
+// over, so each column of a run of them is filled once, over the rows they cover in it.
+void ChannelCurve::TraceLine(const QVector<QPointF>& lines, Trace& trace) const {
+    if (lines.size() < 2) return;
+    trace.Bars = mPen.widthF() > 1.0 && mPen.style() == Qt::SolidLine && !Antialiased();
+    if (!trace.Bars) {
+        trace.Polyline = lines;
         return;
     }
-    const double half = pen.widthF() / 2.0;
-    QVector<QRect> bars;
-    QVector<QLineF> segments;
-    bars.reserve(lines.size() - 1);
+    const double half = mPen.widthF() / 2.0;
+    ColumnSpans spans;
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QPointF& from = lines[i - 1];
         const QPointF& to = lines[i];
-        if (!Finite(from) || !Finite(to)) continue;
-        if (std::abs(to.x() - from.x()) > 1.0) {
-            segments.append(QLineF(from, to));
+        if (!Finite(from) || !Finite(to) || std::abs(to.x() - from.x()) > 1.0) {
+            spans.Flush(trace.Fills);
+            if (Finite(from) && Finite(to)) trace.Segments.append(QLineF(from, to));
             continue;
         }
-        const int left = qRound(std::min(from.x(), to.x()) - half);
-        const int top = qRound(std::min(from.y(), to.y()) - half);
-        const int right = qRound(std::max(from.x(), to.x()) + half);
-        const int bottom = qRound(std::max(from.y(), to.y()) + half);
-        bars.append(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)));
+        spans.Add(qRound(std::min(from.x(), to.x()) - half), qRound(std::min(from.y(), to.y()) - half),
+                  qRound(std::max(from.x(), to.x()) + half) - 1,
+                  qRound(std::max(from.y(), to.y()) + half) - 1, trace.Fills);
     }
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(pen.color());
-    painter->drawRects(bars);
-    painter->setBrush(Qt::NoBrush);
-    painter->setPen(pen);
-    painter->drawLines(segments);
-}
-
-void ChannelCurve::DrawPoints(QCPPainter* painter, const QVector<QCPGraphData>& points) const {
-    applyScattersAntialiasingHint(painter);
-    Points.applyTo(painter, mPen);
-    for (const QCPGraphData& point : points)
-        Points.drawShape(painter, mKeyAxis->coordToPixel(point.key), mValueAxis->coordToPixel(point.value));
+    spans.Flush(trace.Fills);
 }

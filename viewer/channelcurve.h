@@ -6,6 +6,7 @@
 #include <memory>
 
 class ChannelSeries;
+class CurveStack;
 
 // The curve of one chart channel: sample k of its series at X = k, divided by the divider when that is
 // 2 or more. Where the samples in view lie at least two to a pixel column on average, each column draws
@@ -16,8 +17,9 @@ class ChannelSeries;
 //
 // A pen wider than a pixel draws the line as separate segments: the raster engine fills wide
 // segments many times faster than it strokes a wide joined line, and the square ends of the segments
-// close the joints. A curve along an edge of the plot (a channel at the end of its range) is drawn
-// whole, not cut in half there: its clip reaches past the plot by half its line or point marks.
+// close the joints; the many short ones of dense samples are filled as bars, column by column. A curve along
+// an edge of the plot (a channel at the end of its range) is drawn whole, not cut in half there: its clip
+// reaches past the plot by half its line or point marks.
 class ChannelCurve : public QCPAbstractPlottable {
 public:
     ChannelCurve(QCPAxis* keyAxis, QCPAxis* valueAxis);
@@ -35,6 +37,42 @@ public:
     void SetPointsVisible(bool visible);
     bool PointsVisible() const { return !Points.isNone(); }
 
+    // What the curve draws in a frame, in the chart's pixels: the line either as filled bars and wide
+    // segments or as one polyline, and the point marks; Painted is the clip the chart draws it in.
+    struct Trace {
+        bool Bars = false;
+        QVector<QRect> Fills;
+        QVector<QLineF> Segments;
+        QVector<QPointF> Polyline;
+        QVector<QPointF> Marks;
+        QRect Painted;
+    };
+    // Whatever a trace is made of: equal looks make equal traces.
+    struct Look {
+        const ChannelSeries* Series = nullptr;
+        double Scale = 1.0;
+        QCPRange Keys;
+        QCPRange Values;
+        bool KeysReversed = false;
+        bool ValuesReversed = false;
+        QRect Plot;
+        QRect Clip;
+        QPen Pen;
+        bool Steps = false;
+        bool Points = false;
+        bool Antialiased = false;
+        bool operator==(const Look& other) const = default;
+    };
+    // The trace for the axes as they are laid out now.
+    Trace MakeTrace() const;
+    Look CurrentLook() const;
+    // Whether the bars of the trace hide what lies under them.
+    bool Opaque() const;
+    // The curves of the chart share their traces through the stack, which leaves out of each the
+    // pixels that the curves above it fill; null draws the curve on its own.
+    void SetStack(CurveStack* stack);
+    CurveStack* Stack() const { return Shared; }
+
     double selectTest(const QPointF& pos, bool onlySelectable, QVariant* details = nullptr) const override;
     QCPRange getKeyRange(bool& foundRange, QCP::SignDomain inSignDomain = QCP::sdBoth) const override;
     QCPRange getValueRange(bool& foundRange, QCP::SignDomain inSignDomain = QCP::sdBoth,
@@ -51,16 +89,19 @@ private:
         int32_t End;
     };
 
+    bool Antialiased() const;
+    bool Drawable() const;
     Visible VisibleSamples() const;
     bool Dense(Visible samples) const;
     QVector<QCPGraphData> LineData(Visible samples) const;
     QVector<QCPGraphData> PointData(Visible samples) const;
     QVector<QPointF> LinePixels(const QVector<QCPGraphData>& data) const;
-    void DrawLine(QCPPainter* painter, const QVector<QPointF>& lines) const;
-    void DrawPoints(QCPPainter* painter, const QVector<QCPGraphData>& points) const;
+    void TraceLine(const QVector<QPointF>& lines, Trace& trace) const;
+    void Paint(QCPPainter* painter, const Trace& trace) const;
 
     std::shared_ptr<const ChannelSeries> Samples;
     double Scale = 1.0;
     bool StepLine = false;
     QCPScatterStyle Points;
+    CurveStack* Shared = nullptr;
 };

@@ -2,8 +2,18 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <system_error>
+#include <thread>
+
+#if defined(_MSC_VER) && (defined(_M_X64) || defined(_M_IX86))
+#include <xmmintrin.h>
+#endif
 
 namespace {
+
+constexpr int CacheLine = 64;
+constexpr int BlockBytes = ChannelSeries::BlockSamples * int(sizeof(int32_t));
 
 // Samples read to tell two runs of samples apart before comparing them whole.
 constexpr int32_t FingerprintSamples = 33;
@@ -29,6 +39,28 @@ uint64_t Fingerprint(const int32_t* data, int32_t count) {
     return hash;
 }
 
+// Fresh memory costs more to touch the first time than to fill, and all cores touch it faster than
+// one, so a long series is copied in parts on as many threads; a shorter one is not worth a thread.
+constexpr size_t SmallestPart = size_t(1) << 18;
+
+void OnAllCores(size_t count, const std::function<void(size_t, size_t)>& work) {
+    const size_t cores = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 16);
+    const size_t parts = std::clamp<size_t>(count / SmallestPart, 1, cores);
+    const size_t share = (count + parts - 1) / parts;
+    std::vector<std::thread> helpers;
+    size_t from = share;
+    try {
+        for (; from < count; from += share)
+            helpers.emplace_back(work, from, std::min(count, from + share));
+    } catch (const std::system_error&) {
+        // What no helper took is done here.
+    }
+    work(0, std::min(count, share));
+    if (from < count) work(from, count);
+    for (std::thread& helper : helpers)
+        helper.join();
+}
+
 template <typename Take> void Scan(const int32_t* values, int64_t first, int64_t last, Take take) {
     for (int64_t i = first; i < last; ++i)
         take(values[i], values[i]);
@@ -51,24 +83,14 @@ std::shared_ptr<const ChannelSeries> ChannelSeries::Share(const int32_t* data, i
     return series;
 }
 
-// The copy and the finest level are made in one pass, each block summed up while it is fresh in the
-// cache.
 ChannelSeries::ChannelSeries(const int32_t* data, int32_t count)
     : Samples(new int32_t[size_t(count)]), SampleCount(count) {
     const size_t blocks = (size_t(count) + BlockSamples - 1) / BlockSamples;
     Levels.emplace_back(blocks);
-    for (size_t b = 0; b < blocks; ++b) {
-        const size_t first = b * BlockSamples;
-        const size_t last = std::min(size_t(count), first + BlockSamples);
-        std::memcpy(Samples.get() + first, data + first, (last - first) * sizeof(int32_t));
-        int32_t lo = Samples[first];
-        int32_t hi = lo;
-        for (size_t i = first + 1; i < last; ++i) {
-            lo = std::min(lo, Samples[i]);
-            hi = std::max(hi, Samples[i]);
-        }
-        Levels[0][b] = Extreme{lo, hi};
-    }
+    // Each block is the part's in which it begins.
+    OnAllCores(size_t(count), [this, data](size_t from, size_t to) {
+        CopyBlocks(data, (from + BlockSamples - 1) / BlockSamples, (to + BlockSamples - 1) / BlockSamples);
+    });
     while (Levels.back().size() > size_t(LevelBlocks)) {
         const std::vector<Extreme>& below = Levels.back();
         std::vector<Extreme> level((below.size() + LevelBlocks - 1) / LevelBlocks);
@@ -92,8 +114,43 @@ ChannelSeries::ChannelSeries(const int32_t* data, int32_t count)
     }
 }
 
+// The copy and the finest level are made in one pass, each block summed up while it is fresh in the
+// cache.
+void ChannelSeries::CopyBlocks(const int32_t* data, size_t firstBlock, size_t lastBlock) {
+    for (size_t b = firstBlock; b < lastBlock; ++b) {
+        const size_t first = b * BlockSamples;
+        const size_t last = std::min(size_t(SampleCount), first + BlockSamples);
+        std::memcpy(Samples.get() + first, data + first, (last - first) * sizeof(int32_t));
+        int32_t lo = Samples[first];
+        int32_t hi = lo;
+        for (size_t i = first + 1; i < last; ++i) {
+            lo = std::min(lo, Samples[i]);
+            hi = std::max(hi, Samples[i]);
+        }
+        Levels[0][b] = Extreme{lo, hi};
+    }
+}
+
 bool ChannelSeries::Holds(const int32_t* data, int32_t count) const {
     return count == Count() && std::memcmp(Samples.get(), data, size_t(count) * sizeof(int32_t)) == 0;
+}
+
+void ChannelSeries::Prefetch(int32_t index) const {
+    const int32_t block = index / BlockSamples;
+    const char* samples = reinterpret_cast<const char*>(Samples.get() + size_t(block) * BlockSamples);
+    const char* extremes = reinterpret_cast<const char*>(Levels[0].data() + block);
+#if defined(__GNUC__) || defined(__clang__)
+    for (int line = 0; line < BlockBytes; line += CacheLine)
+        __builtin_prefetch(samples + line);
+    __builtin_prefetch(extremes);
+#elif defined(_MSC_VER) && (defined(_M_X64) || defined(_M_IX86))
+    for (int line = 0; line < BlockBytes; line += CacheLine)
+        _mm_prefetch(samples + line, _MM_HINT_T0);
+    _mm_prefetch(extremes, _MM_HINT_T0);
+#else
+    (void)samples;
+    (void)extremes;
+#endif
 }
 
 // The run is read sample by sample up to its first whole block and from its last one on; in between,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -22,6 +23,8 @@ public:
     int32_t Sample(int32_t index) const { return Samples[size_t(index)]; }
     // The smallest and the largest of the samples first to last - 1; first < last.
     void Extremes(int32_t first, int32_t last, int32_t& minimum, int32_t& maximum) const;
+    // Asks the processor to fetch the samples around index, and their block's extremes, ahead of use.
+    void Prefetch(int32_t index) const;
     int32_t Minimum() const { return Smallest; }
     int32_t Maximum() const { return Largest; }
 
@@ -36,6 +39,7 @@ private:
     };
 
     ChannelSeries(const int32_t* data, int32_t count);
+    void CopyBlocks(const int32_t* data, size_t firstBlock, size_t lastBlock);
     bool Holds(const int32_t* data, int32_t count) const;
 
     std::unique_ptr<int32_t[]> Samples;

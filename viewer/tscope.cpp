@@ -4,6 +4,7 @@
 #include "channelseries.h"
 #include "channelticker.h"
 #include "cp1251.h"
+#include "curvestack.h"
 #include "dialogstyle.h"
 #include "sampleticker.h"
 #include "tcolor.h"
@@ -109,7 +110,7 @@ void SetAxisOutline(QCPAxis* axis) {
 
 } // namespace
 
-TScope::TScope(QWidget* owner) : Chart(new QCustomPlot(owner)) {
+TScope::TScope(QWidget* owner) : Curves(std::make_unique<CurveStack>()), Chart(new QCustomPlot(owner)) {
     Hide();
     SetUpChart();
     SetUpAxes();
@@ -213,6 +214,7 @@ void TScope::AddChannel(int32_t colour, const int32_t* data, int32_t divider, in
     channel.Axis->grid()->setVisible(false);
     channel.Curve = new ChannelCurve(Chart->xAxis, channel.Axis);
     channel.Curve->setLayer(CurvesLayer);
+    channel.Curve->SetStack(Curves.get());
     PaintChannel(channel, colour);
     Channels.push_back(channel);
     AxisStyle = -1;

@@ -7,10 +7,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class ChannelCurve;
 class ChannelTicker;
+class CurveStack;
 class QCPAxis;
 class QCPRange;
 class QCustomPlot;
@@ -177,6 +179,7 @@ private:
     void Refresh();
     void ZoomToRect(const QRect& dragged);
 
+    std::unique_ptr<CurveStack> Curves;
     QPointer<QCustomPlot> Chart;
     QSharedPointer<SampleTicker> XTicker;
     std::vector<Channel> Channels;

@@ -1,6 +1,7 @@
 #include "channelseries.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <system_error>
@@ -40,7 +41,8 @@ uint64_t Fingerprint(const int32_t* data, int32_t count) {
 }
 
 // Fresh memory costs more to touch the first time than to fill, and all cores touch it faster than
-// one, so a long series is copied in parts on as many threads; a shorter one is not worth a thread.
+// one, so a long series is copied, and compared, in parts on as many threads; a shorter one is not
+// worth a thread.
 constexpr size_t SmallestPart = size_t(1) << 18;
 
 void OnAllCores(size_t count, const std::function<void(size_t, size_t)>& work) {
@@ -132,7 +134,14 @@ void ChannelSeries::CopyBlocks(const int32_t* data, size_t firstBlock, size_t la
 }
 
 bool ChannelSeries::Holds(const int32_t* data, int32_t count) const {
-    return count == Count() && std::memcmp(Samples.get(), data, size_t(count) * sizeof(int32_t)) == 0;
+    if (count != Count()) return false;
+    std::atomic<bool> equal{true};
+    OnAllCores(size_t(count), [this, data, &equal](size_t from, size_t to) {
+        if (equal.load(std::memory_order_relaxed) &&
+            std::memcmp(Samples.get() + from, data + from, (to - from) * sizeof(int32_t)) != 0)
+            equal.store(false, std::memory_order_relaxed);
+    });
+    return equal.load();
 }
 
 void ChannelSeries::Prefetch(int32_t index) const {

@@ -1,4 +1,5 @@
 #include "channelcurve.h"
+#include "curvepixels.h"
 #include "dialoghost.h"
 #include "progresslog.h"
 #include "recordingfixture.h"
@@ -268,6 +269,17 @@ void TestGraphFrame::shortAndEmptyChannels() {
     QImage image(600, 400, QImage::Format_RGB32);
     scope->CopyToImage(image);
     QCOMPARE(scope->GetChannelAxis(1)->label(), QStringLiteral("Пустой, м"));
+
+    // The short curve ends at its last sample, on an X axis of the recording's samples.
+    scope->SetChannelVisible(0, true);
+    scope->CopyToImage(image);
+    QVERIFY(CurvePixels::MissingSamples(image, *scope, 0).isEmpty());
+    const QColor colour = scope->GetChannel(0)->pen().color();
+    const int end = qRound(scope->GetControl()->xAxis->coordToPixel(39.0)) + 3;
+    const QRect plot = scope->GetControl()->axisRect()->rect();
+    for (int x = end; x < plot.right(); ++x)
+        for (int y = plot.top(); y <= plot.bottom(); ++y)
+            QVERIFY2(image.pixelColor(x, y) != colour, qPrintable(QStringLiteral("%1, %2").arg(x).arg(y)));
 }
 
 void TestGraphFrame::coloursBeyondTheSlots() {

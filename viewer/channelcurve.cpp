@@ -95,11 +95,19 @@ private:
 
 ChannelCurve::ChannelCurve(QCPAxis* keyAxis, QCPAxis* valueAxis) : QCPAbstractPlottable(keyAxis, valueAxis) {
     setSelectable(QCP::stNone);
+    Touch();
+}
+
+// Revisions are never given twice in a run, so that no curve's look is taken for another's.
+void ChannelCurve::Touch() {
+    static uint64_t last = 0;
+    Revision = ++last;
 }
 
 void ChannelCurve::SetSeries(std::shared_ptr<const ChannelSeries> series, int32_t divider) {
     Samples = std::move(series);
     Scale = divider < 2 ? 1.0 : double(divider);
+    Touch();
 }
 
 int32_t ChannelCurve::Count() const {
@@ -112,11 +120,13 @@ double ChannelCurve::Value(int32_t index) const {
 
 void ChannelCurve::SetSteps(bool steps) {
     StepLine = steps;
+    Touch();
 }
 
 void ChannelCurve::SetPointsVisible(bool visible) {
     Points = visible ? QCPScatterStyle(QCPScatterStyle::ssDisc, PointSize)
                      : QCPScatterStyle(QCPScatterStyle::ssNone);
+    Touch();
 }
 
 double ChannelCurve::selectTest(const QPointF&, bool, QVariant*) const {
@@ -187,8 +197,7 @@ bool ChannelCurve::Opaque() const {
 
 ChannelCurve::Look ChannelCurve::CurrentLook() const {
     Look look;
-    look.Series = Samples.get();
-    look.Scale = Scale;
+    look.Revision = Revision;
     if (mKeyAxis) {
         look.Keys = mKeyAxis->range();
         look.KeysReversed = mKeyAxis->rangeReversed();

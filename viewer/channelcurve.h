@@ -49,8 +49,9 @@ public:
     };
     // Whatever a trace is made of: equal looks make equal traces.
     struct Look {
-        const ChannelSeries* Series = nullptr;
-        double Scale = 1.0;
+        // Changes with the series, the divider and the line style, never to a value it had, so that a
+        // series made anew where an old one lay is not taken for it.
+        uint64_t Revision = 0;
         QCPRange Keys;
         QCPRange Values;
         bool KeysReversed = false;
@@ -89,6 +90,7 @@ private:
         int32_t End;
     };
 
+    void Touch();
     bool Antialiased() const;
     bool Drawable() const;
     Visible VisibleSamples() const;
@@ -104,4 +106,5 @@ private:
     bool StepLine = false;
     QCPScatterStyle Points;
     CurveStack* Shared = nullptr;
+    uint64_t Revision = 0;
 };

@@ -110,6 +110,7 @@ private slots:
     void curveMatchesEverySample_data();
     void curveMatchesEverySample();
     void overlappingCurvesDrawTheSamePicture();
+    void newDataIsDrawn();
     void plateausAtTheEdgesShow_data();
     void plateausAtTheEdgesShow();
     void chartsWriteInOneFace_data();
@@ -590,6 +591,25 @@ void TestScope::overlappingCurvesDrawTheSamePicture() {
     const int plot =
         scope.GetControl()->axisRect()->rect().width() * scope.GetControl()->axisRect()->rect().height();
     QVERIFY(CountColour(together, QColor(Qt::white)) < together.width() * together.height() - plot / 4);
+}
+
+// The wear window hands its chart new values of the same length and range; the chart draws them, not
+// the picture it kept of the old ones.
+void TestScope::newDataIsDrawn() {
+    const std::vector<int32_t> rising = Ramp(100, 0, 1);
+    const std::vector<int32_t> falling = Ramp(100, 99, -1);
+    TScope scope(nullptr);
+    scope.AddChannel(Red, rising.data(), 1, 100, true, false);
+    QImage image(600, 400, QImage::Format_RGB32);
+    for (int round = 0; round < 3; ++round) {
+        scope.SetChannelData(0, rising.data(), 1, 100, true, false);
+        scope.CopyToImage(image);
+        QVERIFY(CurvePixels::MissingSamples(image, scope, 0).isEmpty());
+        scope.SetChannelData(0, falling.data(), 1, 100, true, false);
+        scope.CopyToImage(image);
+        QCOMPARE(scope.GetChannel(0)->Value(0), 99.0);
+        QVERIFY(CurvePixels::MissingSamples(image, scope, 0).isEmpty());
+    }
 }
 
 void TestScope::plateausAtTheEdgesShow_data() {

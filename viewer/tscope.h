@@ -82,7 +82,7 @@ public:
                         bool autoscale);
 
     QCPAxis* GetChannelAxis(int index) const;
-    // The channel's curve, from which tests and the wear window read what is drawn.
+    // The channel's curve, through which what it draws can be read.
     ChannelCurve* GetChannel(int index) const;
     // The curve, the axis line, its ticks, numbers and title take the colour.
     void SetChannelColor(int index, int32_t colour);

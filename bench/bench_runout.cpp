@@ -7,6 +7,7 @@
 
 #include "benchrecordings.h"
 #include "benchtiming.h"
+#include "channelcurve.h"
 #include "tfrmmain.h"
 #include "tfrmrunout.h"
 #include "tscope.h"
@@ -62,7 +63,7 @@ int main(int argc, char** argv) {
     size_t metres = 0;
     const double built = BestMilliseconds(Runs, [&] {
         TfrmRunout window;
-        metres = size_t(window.Scope->GetChannel(0)->dataCount());
+        metres = size_t(window.Scope->GetChannel(0)->Count());
     });
     const double drawn = BestMilliseconds(Runs, [&] {
         TfrmRunout window;

@@ -1,12 +1,13 @@
 #include "tscope.h"
 
 #include "channelcurve.h"
+#include "channelseries.h"
 #include "channelticker.h"
 #include "cp1251.h"
+#include "curvestack.h"
 #include "dialogstyle.h"
 #include "sampleticker.h"
 #include "tcolor.h"
-#include "vrknumbers.h"
 
 #include <qcustomplot.h>
 
@@ -22,7 +23,6 @@ constexpr int32_t Silver = 0xC0C0C0;
 constexpr int32_t Black = 0x000000;
 constexpr int CurveWidth = 2;
 constexpr int MinSideMargin = 12;
-constexpr int PointSize = 5;
 // A drag shorter than this in either direction is taken for a slip of the hand, not a zoom.
 constexpr int MinZoomDrag = 4;
 // The channel axes may take this share of the chart's width before they are drawn narrower.
@@ -110,7 +110,7 @@ void SetAxisOutline(QCPAxis* axis) {
 
 } // namespace
 
-TScope::TScope(QWidget* owner) : Chart(new QCustomPlot(owner)) {
+TScope::TScope(QWidget* owner) : Curves(std::make_unique<CurveStack>()), Chart(new QCustomPlot(owner)) {
     Hide();
     SetUpChart();
     SetUpAxes();
@@ -212,10 +212,9 @@ void TScope::AddChannel(int32_t colour, const int32_t* data, int32_t divider, in
     channel.Axis->setSubTicks(false);
     channel.Axis->setTickLengthIn(0);
     channel.Axis->grid()->setVisible(false);
-    channel.Graph = new ChannelCurve(Chart->xAxis, channel.Axis);
-    channel.Graph->setLayer(CurvesLayer);
-    channel.Graph->setAdaptiveSampling(true);
-    channel.Graph->setLineStyle(QCPGraph::lsLine);
+    channel.Curve = new ChannelCurve(Chart->xAxis, channel.Axis);
+    channel.Curve->setLayer(CurvesLayer);
+    channel.Curve->SetStack(Curves.get());
     PaintChannel(channel, colour);
     Channels.push_back(channel);
     AxisStyle = -1;
@@ -229,19 +228,20 @@ void TScope::SetChannelData(int index, const int32_t* data, int32_t divider, int
                             bool autoscale) {
     Channel* channel = Find(index);
     if (!channel) return;
-    channel->Graph->data()->clear();
+    channel->Curve->SetSeries(nullptr, divider);
     channel->Count = 0;
     if (data && count > 0) {
-        FillCurve(*channel->Graph, data, divider, count);
-        channel->Count = count;
+        std::shared_ptr<const ChannelSeries> series = ChannelSeries::Share(data, count);
         // Division by a positive divider keeps the order of the values, so the extremes of the
         // quotients are the quotients of the extremes.
         const double scale = divider < 2 ? 1.0 : double(divider);
         AxisRange& range = channel->Range;
         range.AutoScale = autoscale;
         range.HasData = true;
-        range.DataMin = double(MinOfInts(data, count)) / scale;
-        range.DataMax = double(MaxOfInts(data, count)) / scale;
+        range.DataMin = double(series->Minimum()) / scale;
+        range.DataMax = double(series->Maximum()) / scale;
+        channel->Curve->SetSeries(std::move(series), divider);
+        channel->Count = count;
         if (!autoscale) {
             range.Min = range.DataMin;
             range.Max = range.DataMax;
@@ -250,27 +250,14 @@ void TScope::SetChannelData(int index, const int32_t* data, int32_t divider, int
     Refresh();
 }
 
-void TScope::FillCurve(QCPGraph& graph, const int32_t* data, int32_t divider, int32_t count) {
-    QVector<QCPGraphData> points(count);
-    if (divider < 2) {
-        for (int32_t k = 0; k < count; ++k)
-            points[k] = QCPGraphData(double(k), double(data[k]));
-    } else {
-        const double scale = double(divider);
-        for (int32_t k = 0; k < count; ++k)
-            points[k] = QCPGraphData(double(k), double(data[k]) / scale);
-    }
-    graph.data()->set(points, true);
-}
-
 QCPAxis* TScope::GetChannelAxis(int index) const {
     const Channel* channel = Find(index);
     return channel ? channel->Axis : nullptr;
 }
 
-QCPGraph* TScope::GetChannel(int index) const {
+ChannelCurve* TScope::GetChannel(int index) const {
     const Channel* channel = Find(index);
-    return channel ? channel->Graph : nullptr;
+    return channel ? channel->Curve : nullptr;
 }
 
 void TScope::SetChannelColor(int index, int32_t colour) {
@@ -283,7 +270,7 @@ void TScope::SetChannelColor(int index, int32_t colour) {
 void TScope::PaintChannel(Channel& channel, int32_t colour) {
     channel.Colour = colour;
     const QColor color = ColorFromTColor(colour);
-    channel.Graph->setPen(QPen(color, CurveWidth));
+    channel.Curve->setPen(QPen(color, CurveWidth));
     QCPAxis* axis = channel.Axis;
     axis->setBasePen(QPen(color));
     axis->setTickPen(QPen(color));
@@ -328,7 +315,7 @@ void TScope::SetAxisColor(int32_t colour) {
 void TScope::SetChannelVisible(int index, bool visible) {
     Channel* channel = Find(index);
     if (!channel) return;
-    channel->Graph->setVisible(visible);
+    channel->Curve->setVisible(visible);
     channel->Axis->setVisible(visible);
     Refresh();
 }
@@ -336,15 +323,14 @@ void TScope::SetChannelVisible(int index, bool visible) {
 void TScope::SetChannelPointsVisible(int index, bool visible) {
     Channel* channel = Find(index);
     if (!channel) return;
-    channel->Graph->setScatterStyle(visible ? QCPScatterStyle(QCPScatterStyle::ssDisc, PointSize)
-                                            : QCPScatterStyle(QCPScatterStyle::ssNone));
+    channel->Curve->SetPointsVisible(visible);
     Refresh();
 }
 
 void TScope::SetChannelStepMode(int index, bool steps) {
     Channel* channel = Find(index);
     if (!channel) return;
-    channel->Graph->setLineStyle(steps ? QCPGraph::lsStepLeft : QCPGraph::lsLine);
+    channel->Curve->SetSteps(steps);
     Refresh();
 }
 

@@ -7,11 +7,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
+class ChannelCurve;
 class ChannelTicker;
+class CurveStack;
 class QCPAxis;
-class QCPGraph;
 class QCPRange;
 class QCustomPlot;
 class QImage;
@@ -40,10 +42,13 @@ class SampleTicker;
 // states no longer describe what is shown.
 //
 // Texts are in Tahoma 8, the windows' face, mapped to its metric twin where it is missing, so that a
-// chart looks the same on every machine. For speed the curves are drawn without antialiasing, with
-// QCustomPlot's adaptive sampling of dense data. They are drawn over the plot's border, so that a
-// channel at either end of its range stays in sight. Many visible axes are drawn narrower (small numbers
-// along the axis, the title among them) so that the plot keeps most of the chart's width.
+// chart looks the same on every machine. For speed the curves are drawn without antialiasing, and a
+// channel's curve keeps a copy of its samples with a summary of their extremes (ChannelSeries, shared
+// by every chart handed the same samples), from which a frame draws per pixel column the extremes of
+// the samples it covers: drawing costs what the pixels do, whatever the number of samples. Curves are
+// drawn over the plot's border, so that a channel at either end of its range stays in sight. Many visible
+// axes are drawn narrower (small numbers along the axis, the title among them) so that the plot keeps most of
+// the chart's width.
 class TScope {
 public:
     // Fills label, which arrives holding the control's own numeric text of the tick, for the X tick at
@@ -67,8 +72,9 @@ public:
     // and data (see SetChannelData, whose unused flag gets visible), then shows or hides both.
     void AddChannel(int32_t colour, const int32_t* data, int32_t divider, int32_t count, bool visible,
                     bool autoscale);
-    // Replaces the values of a channel with count samples from data (copied; data may be released at
-    // once). A divider below 2 plots the integers as they are, a larger one plots data[k] / divider.
+    // Replaces the values of a channel with count samples from data (copied, or shared with a chart
+    // that holds equal samples; data may be released or changed at once). A divider below 2 plots the
+    // integers as they are, a larger one plots data[k] / divider.
     // The axis autoscales when autoscale is set; otherwise its base range becomes the smallest to the
     // largest plotted value. Null data or a count of 0 or less leaves the channel empty and its axis'
     // scaling as it was. The fifth argument is not used.
@@ -76,7 +82,8 @@ public:
                         bool autoscale);
 
     QCPAxis* GetChannelAxis(int index) const;
-    QCPGraph* GetChannel(int index) const;
+    // The channel's curve, through which what it draws can be read.
+    ChannelCurve* GetChannel(int index) const;
     // The curve, the axis line, its ticks, numbers and title take the colour.
     void SetChannelColor(int index, int32_t colour);
     // The chart's background, the plot's and the axes'.
@@ -148,7 +155,7 @@ private:
         double DataMax = 0.0;
     };
     struct Channel {
-        QCPGraph* Graph = nullptr;
+        ChannelCurve* Curve = nullptr;
         QCPAxis* Axis = nullptr;
         QSharedPointer<ChannelTicker> Ticker;
         AxisRange Range;
@@ -163,7 +170,6 @@ private:
     Channel* Find(int index);
     const Channel* Find(int index) const;
     void PaintChannel(Channel& channel, int32_t colour);
-    static void FillCurve(QCPGraph& graph, const int32_t* data, int32_t divider, int32_t count);
     QCPRange XRange() const;
     static QCPRange CurrentRange(const AxisRange& range);
     void ApplyRanges();
@@ -173,6 +179,7 @@ private:
     void Refresh();
     void ZoomToRect(const QRect& dragged);
 
+    std::unique_ptr<CurveStack> Curves;
     QPointer<QCustomPlot> Chart;
     QSharedPointer<SampleTicker> XTicker;
     std::vector<Channel> Channels;

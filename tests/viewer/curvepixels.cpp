@@ -1,5 +1,6 @@
 #include "curvepixels.h"
 
+#include "channelcurve.h"
 #include "tscope.h"
 
 #include <qcustomplot.h>
@@ -29,15 +30,16 @@ QPoint PixelOf(const TScope& scope, int index, double key, double value, QPoint 
 
 QList<double> MissingSamples(const QImage& picture, const TScope& scope, int index, QPoint origin,
                              int reach) {
-    const QCPGraph* curve = scope.GetChannel(index);
+    const ChannelCurve* curve = scope.GetChannel(index);
     const QColor colour = curve->pen().color();
     const QCPRange keys = scope.GetControl()->xAxis->range();
     const QCPRange values = scope.GetChannelAxis(index)->range();
     QList<double> missing;
-    for (auto point = curve->data()->constBegin(); point != curve->data()->constEnd(); ++point) {
-        if (!keys.contains(point->key) || !values.contains(point->value)) continue;
-        if (!Inked(picture, colour, PixelOf(scope, index, point->key, point->value, origin), reach, reach))
-            missing << point->key;
+    for (int32_t k = 0; k < curve->Count(); ++k) {
+        const double value = curve->Value(k);
+        if (!keys.contains(double(k)) || !values.contains(value)) continue;
+        if (!Inked(picture, colour, PixelOf(scope, index, double(k), value, origin), reach, reach))
+            missing << double(k);
     }
     return missing;
 }

@@ -1,3 +1,5 @@
+#include "channelcurve.h"
+#include "curvepixels.h"
 #include "dialoghost.h"
 #include "progresslog.h"
 #include "recordingfixture.h"
@@ -33,9 +35,9 @@ constexpr int32_t Orange = 0x0080FF;
 
 QVector<double> Plotted(const TScope& scope, int index) {
     QVector<double> values;
-    const auto data = scope.GetChannel(index)->data();
-    for (auto it = data->constBegin(); it != data->constEnd(); ++it)
-        values.append(it->value);
+    const ChannelCurve* curve = scope.GetChannel(index);
+    for (int32_t k = 0; k < curve->Count(); ++k)
+        values.append(curve->Value(k));
     return values;
 }
 
@@ -259,14 +261,25 @@ void TestGraphFrame::shortAndEmptyChannels() {
                                 {QStringLiteral("Длинный"), QStringLiteral("м"), 1, Ramp(120, 0, 1)}}));
     TScope* scope = frame.Scope;
     QCOMPARE(scope->GetAxisCount(), 3);
-    QCOMPARE(scope->GetChannel(0)->data()->size(), 40);
+    QCOMPARE(scope->GetChannel(0)->Count(), 40);
     QCOMPARE(scope->GetChannelMax(0), 40.0);
-    QCOMPARE(scope->GetChannel(1)->data()->size(), 0);
-    QCOMPARE(scope->GetChannel(2)->data()->size(), 100);
+    QCOMPARE(scope->GetChannel(1)->Count(), 0);
+    QCOMPARE(scope->GetChannel(2)->Count(), 100);
     QCOMPARE(scope->GetChannelMax(2), 99.0);
     QImage image(600, 400, QImage::Format_RGB32);
     scope->CopyToImage(image);
     QCOMPARE(scope->GetChannelAxis(1)->label(), QStringLiteral("Пустой, м"));
+
+    // The short curve ends at its last sample, on an X axis of the recording's samples.
+    scope->SetChannelVisible(0, true);
+    scope->CopyToImage(image);
+    QVERIFY(CurvePixels::MissingSamples(image, *scope, 0).isEmpty());
+    const QColor colour = scope->GetChannel(0)->pen().color();
+    const int end = qRound(scope->GetControl()->xAxis->coordToPixel(39.0)) + 3;
+    const QRect plot = scope->GetControl()->axisRect()->rect();
+    for (int x = end; x < plot.right(); ++x)
+        for (int y = plot.top(); y <= plot.bottom(); ++y)
+            QVERIFY2(image.pixelColor(x, y) != colour, qPrintable(QStringLiteral("%1, %2").arg(x).arg(y)));
 }
 
 void TestGraphFrame::coloursBeyondTheSlots() {

@@ -1,3 +1,4 @@
+#include "channelcurve.h"
 #include "curvepixels.h"
 #include "dialoghost.h"
 #include "pdftools.h"
@@ -213,7 +214,7 @@ void TestReportFrame::buildScope() {
     QCOMPARE(scope->GetControl()->xAxis->label(), QStringLiteral("Время, с"));
     QVERIFY(!scope->IsChannelVisible(0) && !scope->IsChannelVisible(1));
     QCOMPARE(scope->GetChannelMax(0), 4.9);
-    QCOMPARE(scope->GetChannel(1)->data()->size(), 20);
+    QCOMPARE(scope->GetChannel(1)->Count(), 20);
     QCOMPARE(scope->GetChannelColor(1), Host->Window->AppConfig.ColorsChannel[1]);
 
     QString label;

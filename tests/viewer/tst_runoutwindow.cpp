@@ -1,3 +1,4 @@
+#include "channelcurve.h"
 #include "commondialogs.h"
 #include "cp1251.h"
 #include "curvepixels.h"
@@ -91,11 +92,9 @@ Bins ToBins(const std::vector<int32_t>& hist) {
 // The curve in thousandths, as the chart was handed it; the metre is checked against its place.
 Values CurveValues(const TScope& scope) {
     Values values;
-    const auto data = scope.GetChannel(0)->data();
-    for (auto point = data->constBegin(); point != data->constEnd(); ++point) {
-        if (point->key != double(values.size())) return {-1};
-        values << qRound64(point->value * 1000.0);
-    }
+    const ChannelCurve* curve = scope.GetChannel(0);
+    for (int32_t k = 0; k < curve->Count(); ++k)
+        values << qRound64(curve->Value(k) * 1000.0);
     return values;
 }
 
@@ -238,24 +237,24 @@ void TestRunoutWindow::metreValues() {
 
 void TestRunoutWindow::curveFollowsSettings() {
     TfrmRunout window;
-    const auto verifyCurve = [&window](QColor colour, bool points, QCPGraph::LineStyle line) {
+    const auto verifyCurve = [&window](QColor colour, bool points, bool steps) {
         for (TScope* scope : {window.Scope.get(), window.PageScope.get()}) {
-            const QCPGraph* curve = scope->GetChannel(0);
+            const ChannelCurve* curve = scope->GetChannel(0);
             QCOMPARE(curve->pen().color(), colour);
-            QCOMPARE(curve->scatterStyle().shape() != QCPScatterStyle::ssNone, points);
-            QCOMPARE(curve->lineStyle(), line);
+            QCOMPARE(curve->PointsVisible(), points);
+            QCOMPARE(curve->Steps(), steps);
         }
     };
     config().RunoutColor = 0x0000FF;
     config().bRunoutPointShow = true;
     config().RunoutLineType = 0;
     window.ShowWearChart();
-    verifyCurve(QColor(255, 0, 0), true, QCPGraph::lsLine);
+    verifyCurve(QColor(255, 0, 0), true, false);
     config().RunoutColor = 0x00FF00;
     config().bRunoutPointShow = false;
     config().RunoutLineType = 1;
     window.ShowWearChart();
-    verifyCurve(QColor(0, 255, 0), false, QCPGraph::lsStepLeft);
+    verifyCurve(QColor(0, 255, 0), false, true);
 }
 
 void TestRunoutWindow::emptyArchiveIsRefused() {

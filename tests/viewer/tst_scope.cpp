@@ -1,3 +1,4 @@
+#include "channelcurve.h"
 #include "cp1251.h"
 #include "curvepixels.h"
 #include "tscope.h"
@@ -7,6 +8,7 @@
 #include <QImage>
 #include <QtTest>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -18,18 +20,15 @@ constexpr int32_t White = 0xFFFFFF;
 
 QVector<double> Plotted(const TScope& scope, int index) {
     QVector<double> values;
-    for (auto it = scope.GetChannel(index)->data()->constBegin();
-         it != scope.GetChannel(index)->data()->constEnd(); ++it)
-        values.append(it->value);
+    const ChannelCurve* curve = scope.GetChannel(index);
+    for (int32_t k = 0; k < curve->Count(); ++k)
+        values.append(curve->Value(k));
     return values;
 }
 
-QVector<double> Keys(const TScope& scope, int index) {
-    QVector<double> keys;
-    for (auto it = scope.GetChannel(index)->data()->constBegin();
-         it != scope.GetChannel(index)->data()->constEnd(); ++it)
-        keys.append(it->key);
-    return keys;
+QCPRange Keys(const TScope& scope, int index) {
+    bool found = false;
+    return scope.GetChannel(index)->getKeyRange(found);
 }
 
 std::vector<int32_t> Ramp(int count, int32_t from, int32_t step) {
@@ -49,6 +48,40 @@ int CountColour(const QImage& image, const QColor& colour) {
         for (int x = 0; x < image.width(); ++x)
             count += image.pixelColor(x, y) == colour ? 1 : 0;
     return count;
+}
+
+// A recording with a plateau, a step and a one-sample spike on the step, at one sample a second.
+constexpr int FeatureSamples = 20000;
+constexpr int SpikeAt = 15000;
+constexpr int32_t SpikeValue = 1000;
+
+std::vector<int32_t> Features() {
+    std::vector<int32_t> values(FeatureSamples, 100);
+    std::fill(values.begin() + 5000, values.begin() + 9000, 400);
+    std::fill(values.begin() + 12000, values.end(), 250);
+    values[SpikeAt] = SpikeValue;
+    return values;
+}
+
+bool InkNear(const QImage& picture, QRgb colour, int x, int y) {
+    for (int v = y - 1; v <= y + 1; ++v)
+        for (int u = x - 1; u <= x + 1; ++u)
+            if (picture.rect().contains(u, v) && picture.pixel(u, v) == colour) return true;
+    return false;
+}
+
+// The first pixel of the area in the colour of one picture with no pixel in the colour of the other
+// within a pixel of it, column by column; null when there is none.
+QPoint StrayInk(const QImage& picture, QRgb colour, const QImage& other, QRgb otherColour,
+                const QRect& area) {
+    for (int x = area.left(); x <= area.right(); ++x)
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            if (picture.pixel(x, y) == colour && !InkNear(other, otherColour, x, y)) return QPoint(x, y);
+    return QPoint();
+}
+
+QString Where(const QPoint& point) {
+    return QStringLiteral("(%1, %2)").arg(point.x()).arg(point.y());
 }
 
 } // namespace
@@ -74,6 +107,10 @@ private slots:
     void zoomStates();
     void mouseZoomAndDoubleClick();
     void renderShowsVisibleCurves();
+    void curveMatchesEverySample_data();
+    void curveMatchesEverySample();
+    void overlappingCurvesDrawTheSamePicture();
+    void newDataIsDrawn();
     void plateausAtTheEdgesShow_data();
     void plateausAtTheEdgesShow();
     void chartsWriteInOneFace_data();
@@ -113,7 +150,7 @@ void TestScope::channelData() {
     QVERIFY(!scope.IsChannelVisible(0));
     QVERIFY(!scope.GetChannel(0)->visible());
     QCOMPARE(scope.GetChannelColor(0), Red);
-    QCOMPARE(Keys(scope, 0), (QVector<double>{0, 1, 2}));
+    QCOMPARE(Keys(scope, 0), QCPRange(0, 2));
     const QVector<double> values = Plotted(scope, 0);
     QCOMPARE(values.size(), plotted.size());
     for (int k = 0; k < values.size(); ++k)
@@ -145,7 +182,7 @@ void TestScope::emptyDataKeepsScaling() {
         TScope scope(nullptr);
         scope.AddChannel(Red, data, 1, 3, true, autoscale);
         scope.SetChannelData(0, nullData ? nullptr : data, 1, count, true, !autoscale);
-        QCOMPARE(scope.GetChannel(0)->data()->size(), 0);
+        QCOMPARE(scope.GetChannel(0)->Count(), 0);
         QCOMPARE(scope.GetChannelMin(0), -3.0);
         QCOMPARE(scope.GetChannelMax(0), 12.0);
     }
@@ -155,7 +192,7 @@ void TestScope::channelWithoutData() {
     TScope scope(nullptr);
     scope.AddChannel(Green, nullptr, 0, 0, true, false);
     QCOMPARE(scope.GetAxisCount(), 1);
-    QCOMPARE(scope.GetChannel(0)->data()->size(), 0);
+    QCOMPARE(scope.GetChannel(0)->Count(), 0);
     QVERIFY(scope.IsChannelVisible(0));
     QVERIFY(scope.GetChannelMin(0) < scope.GetChannelMax(0));
     QImage image(400, 300, QImage::Format_RGB32);
@@ -186,7 +223,7 @@ void TestScope::absentIndices() {
         scope.SetChannelStepMode(index, true);
     }
     QCOMPARE(scope.GetAxisCount(), 2);
-    QCOMPARE(scope.GetControl()->graphCount(), 2);
+    QCOMPARE(scope.GetControl()->plottableCount(), 2);
     for (int index : {0, 1}) {
         QVERIFY(!scope.IsChannelVisible(index));
         QVERIFY(!scope.IsChannelZoomed(index));
@@ -247,16 +284,16 @@ void TestScope::curveStyle() {
     const int32_t data[] = {1, 2, 3};
     TScope scope(nullptr);
     scope.AddChannel(Red, data, 1, 3, true, false);
-    QCOMPARE(scope.GetChannel(0)->lineStyle(), QCPGraph::lsLine);
-    QCOMPARE(scope.GetChannel(0)->scatterStyle().shape(), QCPScatterStyle::ssNone);
+    QVERIFY(!scope.GetChannel(0)->Steps());
+    QVERIFY(!scope.GetChannel(0)->PointsVisible());
     scope.SetChannelStepMode(0, true);
     scope.SetChannelPointsVisible(0, true);
-    QCOMPARE(scope.GetChannel(0)->lineStyle(), QCPGraph::lsStepLeft);
-    QVERIFY(scope.GetChannel(0)->scatterStyle().shape() != QCPScatterStyle::ssNone);
+    QVERIFY(scope.GetChannel(0)->Steps());
+    QVERIFY(scope.GetChannel(0)->PointsVisible());
     scope.SetChannelStepMode(0, false);
     scope.SetChannelPointsVisible(0, false);
-    QCOMPARE(scope.GetChannel(0)->lineStyle(), QCPGraph::lsLine);
-    QCOMPARE(scope.GetChannel(0)->scatterStyle().shape(), QCPScatterStyle::ssNone);
+    QVERIFY(!scope.GetChannel(0)->Steps());
+    QVERIFY(!scope.GetChannel(0)->PointsVisible());
 }
 
 void TestScope::bounds() {
@@ -460,6 +497,119 @@ void TestScope::renderShowsVisibleCurves() {
     const QPoint quarter(wider.left() + wider.width() / 4, wider.bottom() - wider.height() / 4);
     QVERIFY(CountColour(image.copy(QRect(quarter - QPoint(3, 3), QSize(7, 7))), QColor(0, 0, 255)) > 0);
     QVERIFY(CountColour(image, QColor(0, 0, 255)) > wider.width());
+}
+
+void TestScope::curveMatchesEverySample_data() {
+    QTest::addColumn<bool>("steps");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    for (bool steps : {false, true}) {
+        const char* line = steps ? "steps" : "line";
+        QTest::addRow("%s, the whole range", line) << steps << -1 << -1;
+        QTest::addRow("%s, a few samples a pixel", line) << steps << 11000 << 16000;
+        QTest::addRow("%s, samples pixels apart", line) << steps << SpikeAt - 40 << SpikeAt + 40;
+    }
+}
+
+// A curve drawn from its columns' extremes puts its pixels where drawing every sample puts them, the
+// spike included, at every zoom.
+void TestScope::curveMatchesEverySample() {
+    QFETCH(bool, steps);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    const std::vector<int32_t> samples = Features();
+    TScope scope(nullptr);
+    scope.SetBackgroundColor(White);
+    scope.AddChannel(Red, samples.data(), 1, FeatureSamples, true, false);
+    scope.SetChannelStepMode(0, steps);
+    // Clear of the plot's borders, where a plain graph is clipped and a channel's curve is not.
+    scope.ZoomChannel(0, 0.0, 1100.0);
+    if (from >= 0) scope.ZoomX(from, to);
+
+    QCustomPlot* chart = scope.GetControl();
+    QCPGraph* everySample = chart->addGraph(chart->xAxis, scope.GetChannelAxis(0));
+    everySample->setAdaptiveSampling(false);
+    everySample->setPen(QPen(QColor(Qt::blue), 2));
+    everySample->setLineStyle(steps ? QCPGraph::lsStepLeft : QCPGraph::lsLine);
+    QVector<double> keys;
+    QVector<double> values;
+    for (int k = 0; k < FeatureSamples; ++k) {
+        keys << k;
+        values << samples[size_t(k)];
+    }
+    everySample->setData(keys, values, true);
+
+    everySample->setVisible(false);
+    QImage drawn(1060, 665, QImage::Format_RGB32);
+    scope.CopyToImage(drawn);
+    scope.GetChannel(0)->setVisible(false);
+    everySample->setVisible(true);
+    QImage reference(1060, 665, QImage::Format_RGB32);
+    scope.CopyToImage(reference);
+
+    const QRgb red = qRgb(255, 0, 0);
+    const QRgb blue = qRgb(0, 0, 255);
+    // The channel's axis, beside the plot, is in the curve's colour too.
+    const QRect plot = chart->axisRect()->rect().adjusted(2, 0, -2, 0);
+    const QPoint stray = StrayInk(drawn, red, reference, blue, plot);
+    QVERIFY2(stray.isNull(), qPrintable(QStringLiteral("drawn without a sample near ") + Where(stray)));
+    const QPoint missing = StrayInk(reference, blue, drawn, red, plot);
+    QVERIFY2(missing.isNull(), qPrintable(QStringLiteral("a sample not drawn near ") + Where(missing)));
+    const int spikeX = qRound(chart->xAxis->coordToPixel(SpikeAt));
+    const int spikeY = qRound(scope.GetChannelAxis(0)->coordToPixel(SpikeValue));
+    QVERIFY(InkNear(drawn, red, spikeX, spikeY));
+}
+
+// A chart leaves out of a curve what the curves drawn over it fill: the picture is the one that every
+// curve drawn whole makes.
+void TestScope::overlappingCurvesDrawTheSamePicture() {
+    std::vector<std::vector<int32_t>> channels;
+    for (int c = 0; c < 6; ++c) {
+        std::vector<int32_t> values(static_cast<size_t>(FeatureSamples));
+        uint32_t noise = 17u + uint32_t(c);
+        for (int k = 0; k < FeatureSamples; ++k) {
+            noise = noise * 1103515245u + 12345u;
+            values[size_t(k)] = int32_t(std::sin(k * 0.001 * (c + 1)) * 1000.0) + int32_t(noise >> 25);
+        }
+        channels.push_back(std::move(values));
+    }
+    TScope scope(nullptr);
+    scope.SetBackgroundColor(White);
+    for (int c = 0; c < 6; ++c) {
+        scope.AddChannel(Red + 0x202020 * c, channels[size_t(c)].data(), c % 2 ? 10 : 1, FeatureSamples, true,
+                         false);
+        scope.SetChannelStepMode(c, c == 3);
+    }
+    scope.ZoomX(100, 15000);
+    QImage together(1060, 665, QImage::Format_RGB32);
+    scope.CopyToImage(together);
+    for (int c = 0; c < 6; ++c)
+        scope.GetChannel(c)->SetStack(nullptr);
+    QImage whole(1060, 665, QImage::Format_RGB32);
+    scope.CopyToImage(whole);
+    QCOMPARE(together, whole);
+    const int plot =
+        scope.GetControl()->axisRect()->rect().width() * scope.GetControl()->axisRect()->rect().height();
+    QVERIFY(CountColour(together, QColor(Qt::white)) < together.width() * together.height() - plot / 4);
+}
+
+// The wear window hands its chart new values of the same length and range; the chart draws them, not
+// the picture it kept of the old ones.
+void TestScope::newDataIsDrawn() {
+    const std::vector<int32_t> rising = Ramp(100, 0, 1);
+    const std::vector<int32_t> falling = Ramp(100, 99, -1);
+    TScope scope(nullptr);
+    scope.AddChannel(Red, rising.data(), 1, 100, true, false);
+    QImage image(600, 400, QImage::Format_RGB32);
+    for (int round = 0; round < 3; ++round) {
+        scope.SetChannelData(0, rising.data(), 1, 100, true, false);
+        scope.CopyToImage(image);
+        QVERIFY(CurvePixels::MissingSamples(image, scope, 0).isEmpty());
+        scope.SetChannelData(0, falling.data(), 1, 100, true, false);
+        scope.CopyToImage(image);
+        QCOMPARE(scope.GetChannel(0)->Value(0), 99.0);
+        QVERIFY(CurvePixels::MissingSamples(image, scope, 0).isEmpty());
+    }
 }
 
 void TestScope::plateausAtTheEdgesShow_data() {

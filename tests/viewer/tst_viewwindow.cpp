@@ -1,3 +1,5 @@
+#include "channelcurve.h"
+#include "curvepixels.h"
 #include "dialoghost.h"
 #include "filetree.h"
 #include "progresslog.h"
@@ -78,9 +80,13 @@ private slots:
     void showFileRaisesAnOpenView();
     void recordingsOfOneNameGetTheirOwnViews();
     void closingFreesTheView();
+    void chartsHoldTheSamplesOnceAndKeepThem_data();
+    void chartsHoldTheSamplesOnceAndKeepThem();
 
 private:
     TVrkDoc* Doc() const { return Host->Window->Doc; }
+    // Drops a recording of the archive onto a group, as the file tree does.
+    bool Drop(TVrkFile* recording, TVrkFile* group);
     std::unique_ptr<TfrmView> NewView(TVrkFile* file);
 
     std::unique_ptr<DialogHost> Host;
@@ -349,6 +355,81 @@ void TestViewWindow::closingFreesTheView() {
     QCOMPARE(window->Doc->Files.size(), size_t(1));
     QCOMPARE(window->Doc->Files.front().get(), file);
     window->Doc->Modified = 0;
+}
+
+bool TestViewWindow::Drop(TVrkFile* recording, TVrkFile* group) {
+    const auto entry =
+        std::find_if(Doc()->Files.begin(), Doc()->Files.end(),
+                     [recording](const std::unique_ptr<TVrkFile>& f) { return f.get() == recording; });
+    if (entry == Doc()->Files.end() || !group->MergeIntoGroup(*entry)) return false;
+    Doc()->Files.erase(entry);
+    return true;
+}
+
+void TestViewWindow::chartsHoldTheSamplesOnceAndKeepThem_data() {
+    QTest::addColumn<bool>("members");
+    QTest::newRow("a drop onto a group appends to its samples") << true;
+    QTest::newRow("a group without members takes the channels of the first one dropped") << false;
+}
+
+// The graph frame's chart and the report frame's page chart hold one copy of each channel's samples,
+// and what the recording goes through while its view is open leaves them drawing what they were
+// handed: a drop onto the group moves its samples, and the first drop onto a group without members
+// rebuilds its channels.
+void TestViewWindow::chartsHoldTheSamplesOnceAndKeepThem() {
+    QFETCH(bool, members);
+    auto made = std::make_unique<TVrkFile>(Doc());
+    made->Kind = KindGroup;
+    made->DisplayName = QStringLiteral("Группа_%1").arg(members);
+    TVrkFile* group = made.get();
+    Doc()->Files.push_back(std::move(made));
+    if (members) {
+        QVERIFY(Drop(AddRamps(*Doc(), 300, 2), group));
+    } else {
+        // As an archive may hold one: channels and samples, no members.
+        for (int k = 0; k < 300; ++k)
+            group->Times.push_back(TimeOf(k));
+        for (int c = 0; c < 2; ++c) {
+            auto channel = std::make_unique<TVrkChannel>(group);
+            channel->Name = QStringLiteral("Канал %1").arg(c + 1);
+            const std::vector<int32_t> ramp = Ramp(300, 100 * c, c + 1);
+            channel->Samples.assign(ramp.begin(), ramp.end());
+            group->Channels.push_back(std::move(channel));
+        }
+    }
+    AddPage(*group, 0, 299, {{0.0, 700.0}, {0.0, 700.0}});
+    const std::unique_ptr<TfrmView> view = NewView(group);
+    TScope* graph = view->GraphFrame->Scope;
+    TScope* page = view->ReportFrame->PageScope;
+    std::vector<std::vector<int32_t>> shown;
+    for (int c = 0; c < 2; ++c) {
+        QVERIFY(graph->GetChannel(c)->Series());
+        QCOMPARE(graph->GetChannel(c)->Series(), page->GetChannel(c)->Series());
+        const auto& samples = group->Channels[size_t(c)]->Samples;
+        shown.emplace_back(samples.begin(), samples.end());
+    }
+
+    std::vector<std::vector<int32_t>> dropped{Ramp(5000, -7, 3), Ramp(5000, 9, -2)};
+    QVERIFY(Drop(AddRecording(*Doc(), 5000,
+                              {{QStringLiteral("Канал 1"), QString(), 1, dropped[0]},
+                               {QStringLiteral("Канал 2"), QString(), 1, dropped[1]}}),
+                 group));
+    QCOMPARE(group->SampleCount(), members ? 5300 : 5000);
+
+    QImage chart(800, 500, QImage::Format_RGB32);
+    for (int c = 0; c < 2; ++c) {
+        graph->SetChannelVisible(c, true);
+        const ChannelCurve* curve = graph->GetChannel(c);
+        QCOMPARE(curve->Count(), 300);
+        for (int k : {0, 150, 299})
+            QCOMPARE(curve->Value(k), double(shown[size_t(c)][size_t(k)]));
+    }
+    graph->CopyToImage(chart);
+    for (int c = 0; c < 2; ++c)
+        QVERIFY(CurvePixels::MissingSamples(chart, *graph, c).isEmpty());
+    QImage sheet;
+    QVERIFY(view->ReportFrame->RenderPage(sheet, 0));
+    QCOMPARE(page->GetChannel(1)->Value(299), double(shown[1][299]));
 }
 
 QTEST_MAIN(TestViewWindow)

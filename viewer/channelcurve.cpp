@@ -336,9 +336,7 @@ QVector<QCPGraphData> ChannelCurve::LineData(Visible samples) const {
 // reading every sample in view costs little.
 QVector<QCPGraphData> ChannelCurve::PointData(Visible samples) const {
     QVector<QCPGraphData> data;
-    const int span =
-        int(std::abs(mKeyAxis->coordToPixel(samples.Begin) - mKeyAxis->coordToPixel(samples.End - 1)));
-    if (samples.End - samples.Begin < 2 * span + 2) {
+    if (!Dense(samples)) {
         for (int32_t k = samples.Begin; k < samples.End; ++k)
             data.append(QCPGraphData(double(k), Value(k)));
         return data;

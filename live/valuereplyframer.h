@@ -18,7 +18,6 @@ public:
     QStringList Take(const QString& text, int itemsPerReply);
     // Forgets a piece held from an earlier read.
     void Reset() { Held.clear(); }
-    const QString& HeldText() const { return Held; }
 
 private:
     bool Cut(const QString& text, int itemsPerReply, QStringList& replies);

@@ -761,8 +761,9 @@ void TfrmMain::aShowFileExecute() {
     }
     auto view = std::make_unique<TfrmView>(mdiArea);
     view->SetFile(file);
-    QMdiSubWindow* window = AddRecordingWindow(view.get(), file);
-    view.release()->show();
+    QMdiSubWindow* window = AddRecordingWindow(view.release(), file);
+    // Sized before it shows: shown while the active child is maximised, the area maximises it at once,
+    // and resizing it then would leave it held as maximised at its own size, without its frame.
     window->adjustSize();
     window->show();
 }
@@ -842,7 +843,10 @@ void TfrmMain::WindowTileHorizontal1Execute() {
 }
 
 void TfrmMain::WindowClose1Execute() {
-    CloseAllViews();
+    // The command is picked in the active view's own "Окно" menu, which goes with the view: the
+    // children close once that menu's event has returned.
+    QMetaObject::invokeMethod(
+        this, [this] { RunShowingErrors([this] { CloseAllViews(); }); }, Qt::QueuedConnection);
 }
 
 void TfrmMain::WindowMinimizeAll1Execute() {

@@ -706,7 +706,7 @@ void TestMainWindow::windowActions() {
     action("WindowTileHorizontal1")->trigger();
     QCOMPARE(subs[0]->geometry().left(), subs[1]->geometry().left());
     action("WindowClose1")->trigger();
-    QVERIFY(Window->MdiArea()->subWindowList().isEmpty());
+    QTRY_VERIFY(Window->MdiArea()->subWindowList().isEmpty());
     QTRY_VERIFY(!action("WindowCascade1")->isEnabled());
 }
 

@@ -336,15 +336,12 @@ void TVrkDoc::AddFileBends(std::vector<int32_t>& hist, const TVrkFile& file) con
 void TVrkDoc::ApplyRepair(std::vector<int32_t>& hist, const TVrkRepair& repair) const {
     // Positions are whole metres from the well side; nothing of the pipe lies before 0.
     const int64_t a = std::max<int64_t>(int64_t(repair.Start) * 10, 0);
-    int64_t b = std::max<int64_t>(int64_t(repair.Stop) * 10, 0);
+    const int64_t b = std::max<int64_t>(int64_t(repair.Stop) * 10, 0);
     if (b <= a) return;
+    // The histogram reaches only as deep as the pipe has run so far, not to its end: a cut beyond it
+    // takes out nothing worn, and only the joint's metre on the near side can lie within it.
     const int64_t len = int64_t(hist.size());
-    if (a >= len) {
-        hist.clear();
-        return;
-    }
-    b = std::min(b, len);
-    hist.erase(hist.begin() + a, hist.begin() + b);
+    if (a < len) hist.erase(hist.begin() + a, hist.begin() + std::min(b, len));
     if (a == 0) return;
     const int32_t joint = jointValue();
     const int64_t last = std::min(a + JointReach, int64_t(hist.size()));

@@ -186,7 +186,7 @@ private slots:
     void repair();
     void repairOnRecordingDay_data();
     void repairOnRecordingDay();
-    void repairEmptiesThenCountsAfresh();
+    void repairAtTheLengthThenCounts();
     void deeperRecordingWithoutMoves();
     void emptyArchive();
 };
@@ -419,8 +419,16 @@ void TestWear::repair_data() {
     QTest::newRow("joint value without overflow")
         << ones << 1 << 2 << INT_MAX << runs({{20, 429496729}, {10, 1}});
     QTest::newRow("stop past the length") << ramp40 << 3 << 10 << 100 << ramp(0, 20) + runs({{10, 20}});
-    QTest::newRow("start at the length") << ones << 4 << 5 << 100 << Bins{};
-    QTest::newRow("start beyond the length") << ones << 10 << 20 << 100 << Bins{};
+    // The histogram ends where the deepest run ended, not where the pipe does: a cut beyond it
+    // leaves every bin, and marks the joint only where it lies within the histogram.
+    QTest::newRow("start at the length: its last metre marked")
+        << ones << 4 << 5 << 100 << runs({{30, 1}, {10, 20}});
+    QTest::newRow("start half a metre past the length")
+        << runs({{45, 1}}) << 5 << 6 << 100 << runs({{40, 1}, {5, 20}});
+    QTest::newRow("start a metre past the length") << ones << 5 << 6 << 100 << ones;
+    QTest::newRow("start beyond the length") << ones << 10 << 20 << 100 << ones;
+    QTest::newRow("5000 m to 5010 m of 64 m worn")
+        << runs({{640, 3}}) << 5000 << 5010 << 100 << runs({{640, 3}});
     QTest::newRow("start beyond, huge") << ones << INT_MAX << INT_MAX << 100 << ones;
     QTest::newRow("the whole pipe") << ones << 0 << INT_MAX << 100 << Bins{};
     QTest::newRow("stop equals start") << ones << 2 << 2 << 100 << ones;
@@ -467,14 +475,14 @@ void TestWear::repairOnRecordingDay() {
     QCOMPARE(buildWear(doc), expected);
 }
 
-void TestWear::repairEmptiesThenCountsAfresh() {
+void TestWear::repairAtTheLengthThenCounts() {
     TVrkDoc doc;
     addRecording(doc, {0, 40, 20}, Day(1));
     addRepair(doc, Day(2), 4, 6);
     addRecording(doc, {0, 30, 5}, Day(3));
-    QCOMPARE(buildWear(doc), runs({{5, 1}, {25, 0}}));
-    // Before the second recording takes part, the repair leaves nothing.
-    QCOMPARE(buildWear(doc, Day(2)), Bins{});
+    QCOMPARE(buildWear(doc), runs({{5, 2}, {15, 3}, {10, 2}, {10, 20}}));
+    // Before the second recording takes part, the repair has marked the last metre of the first.
+    QCOMPARE(buildWear(doc, Day(2)), runs({{20, 1}, {10, 0}, {10, 20}}));
     QCOMPARE(buildWear(doc, Day(1)), runs({{20, 1}, {20, 0}}));
 }
 

@@ -418,7 +418,12 @@ void TfrmRecord::tcpClientRead() {
 void TfrmRecord::ProcessReply(const QByteArray& bytes) {
     // While the mismatch box is open the query is over, though the state is reset only when the
     // box closes.
-    if (MismatchOpen || bytes.size() > MaxReplyBytes) return;
+    if (MismatchOpen) return;
+    if (bytes.size() > MaxReplyBytes) {
+        // Nothing on either side of the dropped read may be joined into one record.
+        Values.Drop();
+        return;
+    }
     const QString text = Cp1251::toUnicode(bytes);
     if (State == rsIdle) return;
     if (State == rsStreaming) {

@@ -5,12 +5,15 @@
 
 namespace {
 
+bool IsStampItem(QStringView item) {
+    return IsValidTimeStamp(SplitRecorderStamp(ReadRecorderInteger<int64_t>(item, 0)));
+}
+
 // A reply begins with its time stamp: a piece can begin one when its first item is a valid stamp,
 // or, still unterminated, could become one (blanks, a sign, digits).
 bool CanBeginReply(QStringView piece) {
     const qsizetype end = piece.indexOf(QLatin1Char(';'));
-    if (end >= 0)
-        return IsValidTimeStamp(SplitRecorderStamp(ReadRecorderInteger<int64_t>(piece.left(end), 0)));
+    if (end >= 0) return IsStampItem(piece.left(end));
     qsizetype i = 0;
     while (i < piece.size() && piece[i] == QLatin1Char(' '))
         ++i;
@@ -24,12 +27,35 @@ bool CanBeginReply(QStringView piece) {
 
 ValueReplyFramer::ValueReplyFramer(qsizetype maxHeld) : MaxHeld(maxHeld) {}
 
-QStringList ValueReplyFramer::Take(const QString& text, int itemsPerReply) {
+void ValueReplyFramer::Drop() {
+    Held.clear();
+    AfterDrop = true;
+}
+
+bool ValueReplyFramer::Resynchronise(QString& text) {
+    const QString joined = Held + text;
+    Held.clear();
+    qsizetype start = 0;
+    for (qsizetype end = joined.indexOf(QLatin1Char(';')); end >= 0;
+         start = end + 1, end = joined.indexOf(QLatin1Char(';'), start)) {
+        if (!IsStampItem(QStringView(joined).mid(start, end - start))) continue;
+        AfterDrop = false;
+        text = joined.mid(start);
+        return true;
+    }
+    const QStringView rest = QStringView(joined).mid(start);
+    if (CanBeginReply(rest) && rest.size() <= MaxHeld) Held = rest.toString();
+    return false;
+}
+
+QStringList ValueReplyFramer::Take(const QString& read, int itemsPerReply) {
     QStringList replies;
     if (itemsPerReply <= 0) {
         Held.clear();
         return replies;
     }
+    QString text = read;
+    if (AfterDrop && !Resynchronise(text)) return replies;
     // A held piece that the new text does not complete was a broken reply of its own.
     if (!Held.isEmpty() && Held.size() + text.size() <= MaxHeld && Cut(Held + text, itemsPerReply, replies))
         return replies;

@@ -18,10 +18,18 @@ public:
     QStringList Take(const QString& text, int itemsPerReply);
     // Forgets a piece held from an earlier read.
     void Reset() { Held.clear(); }
+    // A read too large to take was dropped: the piece held from before it is forgotten, and the
+    // text after it, which begins at no reply's beginning, gives replies again from its first item
+    // that is a time stamp.
+    void Drop();
 
 private:
     bool Cut(const QString& text, int itemsPerReply, QStringList& replies);
+    // The text from the first reply's time stamp on, once that stamp has come; until then an
+    // unterminated piece that can begin one is held.
+    bool Resynchronise(QString& text);
 
     qsizetype MaxHeld;
     QString Held;
+    bool AfterDrop = false;
 };

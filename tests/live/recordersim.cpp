@@ -78,6 +78,10 @@ void RecorderSim::Read() {
 void RecorderSim::Answer(const QByteArray& command) {
     if (Silent.contains(command)) return;
     if (command == "GetValues" && BeforeValues) BeforeValues();
+    if (command == "GetValues" && ValuesInPieces.contains(RequestCount(command))) {
+        WritePieces(ValuesInPieces.value(RequestCount(command)));
+        return;
+    }
     const QByteArray reply = Replies.contains(command) ? Replies.value(command) : TableReply(command);
     const auto send = [this, command, reply] {
         if (Joined.contains(command)) {
@@ -107,6 +111,15 @@ void RecorderSim::Write(const QByteArray& bytes) {
         Client->write(bytes);
         Client->flush();
     }
+}
+
+void RecorderSim::WritePieces(QList<Piece> pieces) {
+    if (pieces.isEmpty()) return;
+    const Piece first = pieces.takeFirst();
+    QTimer::singleShot(first.DelayMs, this, [this, first, pieces] {
+        Write(first.Bytes);
+        WritePieces(pieces);
+    });
 }
 
 QByteArray RecorderSim::TableReply(const QByteArray& command) const {

@@ -49,6 +49,13 @@ public:
     QSet<QByteArray> Split;
     // Replies held back and sent with the next reply to the same word, both in one write.
     QSet<QByteArray> Joined;
+    // Replies to "GetValues" in place of the others, by the number of the poll (from 1): sent as
+    // pieces, each piece its delay in milliseconds after the one before.
+    struct Piece {
+        int DelayMs;
+        QByteArray Bytes;
+    };
+    QHash<int, QList<Piece>> ValuesInPieces;
     // Command words left without a reply.
     QSet<QByteArray> Silent;
     // Every command word received, in order; bytes that are no command word come as one entry.
@@ -62,6 +69,7 @@ private:
     void Read();
     void Answer(const QByteArray& command);
     void Write(const QByteArray& bytes);
+    void WritePieces(QList<Piece> pieces);
 
     QTcpServer* Server;
     QPointer<QTcpSocket> Client;

@@ -37,6 +37,8 @@ private slots:
     void joinedAndSplitRepliesAreEachStoredOnce();
     void brokenRepliesStoreNothingWhilePollingGoesOn_data();
     void brokenRepliesStoreNothingWhilePollingGoesOn();
+    void floodStoresNothingBetweenGoodReplies_data();
+    void floodStoresNothingBetweenGoodReplies();
     void closingTheWindowStopsRecording();
     void liveRecordingSurvivesSaveAndReopen();
 };
@@ -375,6 +377,43 @@ void TestRecordLive::brokenRepliesStoreNothingWhilePollingGoesOn() {
     QVERIFY(rig.WaitForSamples(1));
     QCOMPARE(rig.File->Channels[0]->Samples.size(), size_t(rig.File->SampleCount()));
     QVERIFY(rig.Boxes.isEmpty());
+}
+
+// A reply far above the read limit is stored neither whole nor in part, however the connection cuts
+// it into reads; the polls before and after it are stored.
+void TestRecordLive::floodStoresNothingBetweenGoodReplies_data() {
+    QTest::addColumn<QList<RecorderSim::Piece>>("flood");
+    QTest::addColumn<bool>("onlyZeros");
+    const qsizetype limit = TfrmRecord::MaxReplyBytes;
+    // Poll 3's reply, its last value padded with 1.5 MiB of zeros.
+    const QByteArray padded = stampAfter(3) + ";12.345;12.345;" + QByteArray(3 * limit / 2, '0') + "3;";
+    const qsizetype piece = 64 * 1024;
+    QTest::newRow("a padded reply, its first 64 KiB 0.4 s before the rest")
+        << QList<RecorderSim::Piece>{{0, padded.left(piece)}, {400, padded.mid(piece)}} << true;
+    QTest::newRow("a padded reply in one write") << QList<RecorderSim::Piece>{{0, padded}} << true;
+    QTest::newRow("two megabytes of items in one write")
+        << QList<RecorderSim::Piece>{{0, QByteArray("7;").repeated(limit)}} << false;
+}
+
+void TestRecordLive::floodStoresNothingBetweenGoodReplies() {
+    QFETCH(QList<RecorderSim::Piece>, flood);
+    QFETCH(bool, onlyZeros);
+    LiveRig rig;
+    int poll = 0;
+    numberThePolls(rig, poll);
+    rig.Sim.ValuesInPieces.insert(3, flood);
+    rig.Open(0);
+    // The flood's pieces come between two polls, as at the recorder's own pace.
+    rig.Window->tmrRequest->setInterval(600);
+    QVERIFY(rig.Connect());
+    QVERIFY(rig.ClickRecord());
+    QVERIFY(QTest::qWaitFor([&] { return poll >= 6; }, 15000));
+    stopRecording(rig);
+    QTest::qWait(700);
+    QCOMPARE(storedPolls(*rig.File), pollsFromOne(poll, {3}));
+    QCOMPARE(rig.File->Channels[0]->Samples.size(), size_t(rig.File->SampleCount()));
+    // Items that are no time stamps may make one reply with a bad stamp, which is told once.
+    if (onlyZeros) QVERIFY(rig.Boxes.isEmpty());
 }
 
 void TestRecordLive::closingTheWindowStopsRecording() {

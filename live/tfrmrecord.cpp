@@ -164,8 +164,8 @@ void TfrmRecord::BuildActions() {
     aDisconnect = action("aDisconnect", QString());
     for (QAction* idle : {aPause, aStop, aDisconnect})
         idle->setEnabled(false);
-    connect(aConnect, &QAction::triggered, this, &TfrmRecord::aConnectExecute);
-    connect(aRecord, &QAction::triggered, this, &TfrmRecord::aRecordExecute);
+    connect(aConnect, &QAction::triggered, this, [this] { RunShowingErrors([this] { aConnectExecute(); }); });
+    connect(aRecord, &QAction::triggered, this, [this] { RunShowingErrors([this] { aRecordExecute(); }); });
 }
 
 void TfrmRecord::BuildConnectPanel() {
@@ -216,8 +216,10 @@ void TfrmRecord::BuildChannelPanes() {
     lvLeft->setSelectionMode(QAbstractItemView::SingleSelection);
     lvLeft->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvLeft->setWordWrap(false);
-    connect(lvLeft, &QTableWidget::itemChanged, this, &TfrmRecord::lvLeftChanging);
-    connect(lvLeft, &QTableWidget::itemClicked, this, &TfrmRecord::lvLeftClick);
+    connect(lvLeft, &QTableWidget::itemChanged, this,
+            [this](QTableWidgetItem* item) { RunShowingErrors([this, item] { lvLeftChanging(item); }); });
+    connect(lvLeft, &QTableWidget::itemClicked, this,
+            [this] { RunShowingErrors([this] { lvLeftClick(); }); });
 
     Table = new RecordTableModel([this](int row, int column) { return lvChanData(row, column); }, this);
     Table->SetColumns({{QString(), 74, 0}, {QString(), 0, 0}}, 0);
@@ -317,7 +319,8 @@ void TfrmRecord::BuildSocket() {
     connect(tcpClient, &QTcpSocket::connected, this, &TfrmRecord::tcpClientConnect);
     connect(tcpClient, &QTcpSocket::disconnected, this, &TfrmRecord::tcpClientDisconnect);
     connect(tcpClient, &QTcpSocket::errorOccurred, this, &TfrmRecord::tcpClientError);
-    connect(tcpClient, &QTcpSocket::readyRead, this, &TfrmRecord::tcpClientRead);
+    connect(tcpClient, &QTcpSocket::readyRead, this,
+            [this] { RunShowingErrors([this] { tcpClientRead(); }); });
     connect(tcpClient, &QTcpSocket::stateChanged, this, &TfrmRecord::aConnectUpdate);
 
     tmrConnect = new QTimer(this);
@@ -326,7 +329,7 @@ void TfrmRecord::BuildSocket() {
     tmrRequest = new QTimer(this);
     tmrRequest->setObjectName(QStringLiteral("tmrRequest"));
     tmrRequest->setInterval(999);
-    connect(tmrRequest, &QTimer::timeout, this, &TfrmRecord::tmrRequestTimer);
+    connect(tmrRequest, &QTimer::timeout, this, [this] { RunShowingErrors([this] { tmrRequestTimer(); }); });
 }
 
 void TfrmRecord::SetFile(TVrkFile* file, uint8_t mode) {

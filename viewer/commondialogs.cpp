@@ -3,7 +3,9 @@
 #include "tcolor.h"
 
 #include <QColorDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -31,6 +33,7 @@ Answer runFileDialog(QWidget* parent, const Request& request) {
     dialog.setNameFilters(request.Filters);
     if (!request.Filters.isEmpty()) dialog.selectNameFilter(request.Filters.first());
     dialog.setDefaultSuffix(suffixOf(request.DefaultSuffix));
+    if (!request.Directory.isEmpty()) dialog.setDirectory(request.Directory);
     switch (request.Type) {
     case Request::OpenOne:
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -95,9 +98,19 @@ QString SaveFile(QWidget* parent, const QString& title, const QString& filterTex
     return firstPath(runFileDialog(parent, request));
 }
 
-QString Folder(QWidget* parent, const QString& title) {
+QString Folder(QWidget* parent, const QString& title, const QString& startFolder) {
     Request request{Request::ChooseFolder, title, {}, QString()};
+    if (!startFolder.isEmpty() && QFileInfo(startFolder).isDir())
+        request.Directory = QFileInfo(startFolder).absoluteFilePath();
     return firstPath(runFileDialog(parent, request));
+}
+
+QString BrowseFolderOf(QWidget* parent, const QString& title, const QString& shown) {
+    const QString start = QDir::fromNativeSeparators(shown);
+    const QString folder = Folder(parent, title, start);
+    if (folder.isEmpty()) return shown;
+    if (QFileInfo(start).isDir() && QFileInfo(folder) == QFileInfo(start)) return shown;
+    return QDir::toNativeSeparators(folder);
 }
 
 bool PickColor(QWidget* parent, int32_t& colour) {

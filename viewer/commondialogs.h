@@ -25,8 +25,12 @@ QStringList OpenFiles(QWidget* parent, const QString& title, const QString& filt
 // A file to write; an existing one is not asked about. Empty when cancelled.
 QString SaveFile(QWidget* parent, const QString& title, const QString& filterText,
                  const QString& defaultSuffix);
-// A folder. Empty when cancelled.
-QString Folder(QWidget* parent, const QString& title);
+// A folder, browsed from startFolder when that folder exists (so that confirming at once keeps it).
+// Empty when cancelled.
+QString Folder(QWidget* parent, const QString& title, const QString& startFolder = QString());
+// The folder browser for an edit that names a folder (in the platform's separators): the edit's
+// new text, or the text it holds when the browser is cancelled or confirms that same folder.
+QString BrowseFolderOf(QWidget* parent, const QString& title, const QString& shown);
 // The colour dialog preset to colour (0x00BBGGRR); false when cancelled, colour then unchanged.
 bool PickColor(QWidget* parent, int32_t& colour);
 // The print dialog, without printing to a file; false when cancelled.
@@ -39,7 +43,8 @@ struct Request {
     QString Title;
     QStringList Filters; // the Qt name filters, first one selected
     QString DefaultSuffix;
-    int32_t Colour = 0; // the preset colour
+    QString Directory{}; // the folder the dialog opens at; empty for the dialog's own choice
+    int32_t Colour = 0;  // the preset colour
     QPrinter* Target = nullptr;
 };
 struct Answer {

@@ -1,6 +1,7 @@
 #include "tbuttoncolor.h"
 
 #include "commondialogs.h"
+#include "messagebox.h"
 #include "tcolor.h"
 
 #include <QPainter>
@@ -8,7 +9,7 @@
 #include <algorithm>
 
 TButtonColor::TButtonColor(QWidget* parent) : QPushButton(parent) {
-    connect(this, &QPushButton::clicked, this, &TButtonColor::PickColour);
+    connect(this, &QPushButton::clicked, this, [this] { RunShowingErrors([this] { PickColour(); }); });
 }
 
 void TButtonColor::SetSymbolColor(int32_t colour) {

@@ -2,6 +2,7 @@
 
 #include "commondialogs.h"
 #include "dialogstyle.h"
+#include "messagebox.h"
 #include "tcolor.h"
 
 #include <QFrame>
@@ -70,7 +71,8 @@ TfrmChannelsList::TfrmChannelsList(QWidget* owner) : QDialog(owner) {
     listFont.setPixelSize(12);
     lvChannel->setFont(listFont);
     lvChannel->header()->setFont(font());
-    connect(lvChannel, &QTreeWidget::itemDoubleClicked, this, &TfrmChannelsList::lvChannelDblClick);
+    connect(lvChannel, &QTreeWidget::itemDoubleClicked, this,
+            [this] { RunShowingErrors([this] { lvChannelDblClick(); }); });
 
     Label1 =
         new QLabel(QStringLiteral(" Двойной клик на названии канала вызывает диалог выбора цвета."), this);

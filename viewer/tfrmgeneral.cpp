@@ -1,5 +1,6 @@
 #include "tfrmgeneral.h"
 
+#include "messagebox.h"
 #include "tvrkdoc.h"
 #include "tvrkfile.h"
 #include "typedlengthvalidator.h"
@@ -48,13 +49,15 @@ TfrmGeneral::TfrmGeneral(QWidget* owner) : QWidget(owner) {
 
     for (QLineEdit* edit : {edMaster, edTeam, edCluster, edHole, edPrim}) {
         new TypedLengthValidator(edit == edPrim ? NoteTextLimit : HeaderTextLimit, edit);
-        connect(edit, &QLineEdit::textChanged, this, [this, edit] { edMasterChange(edit); });
+        connect(edit, &QLineEdit::textChanged, this,
+                [this, edit] { RunShowingErrors([this, edit] { edMasterChange(edit); }); });
     }
 
     chbUsedForHistoCalc =
         new QCheckBox(QStringLiteral("Учитывать данные файла при расчете износа трубы"), this);
     chbUsedForHistoCalc->setObjectName(QStringLiteral("chbUsedForHistoCalc"));
-    connect(chbUsedForHistoCalc, &QCheckBox::toggled, this, &TfrmGeneral::chbUsedForHistoCalcClick);
+    connect(chbUsedForHistoCalc, &QCheckBox::toggled, this,
+            [this] { RunShowingErrors([this] { chbUsedForHistoCalcClick(); }); });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);

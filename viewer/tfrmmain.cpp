@@ -28,6 +28,7 @@
 #include <QDateTimeEdit>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -92,6 +93,13 @@ void AddRepairRow(QTreeWidget* list, TVrkRepair* repair) {
                                         QString::number(repair->Start), QString::number(repair->Stop)});
     row->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void*>(repair)));
     list->addTopLevelItem(row);
+}
+
+// Restores a window from minimised or maximised and brings it to the front.
+void BringForward(QMdiArea* area, QMdiSubWindow* window) {
+    window->showNormal();
+    area->setActiveSubWindow(window);
+    window->raise();
 }
 
 // A decimal integer, 0 when the text is none.
@@ -319,7 +327,8 @@ void TfrmMain::BuildLayout() {
     splitter1->setSizes({285, 609});
     setCentralWidget(splitter1);
 
-    StatusPanel = new QLabel(NewArchiveText);
+    // There is no archive until the first "Новый" has run.
+    StatusPanel = new QLabel;
     StatusPanel->setObjectName(QStringLiteral("StatusPanel"));
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
     statusBar()->setStyleSheet(QStringLiteral("QStatusBar::item { border: none; }"));
@@ -376,8 +385,18 @@ void TfrmMain::RebuildMenuBar() {
 }
 
 void TfrmMain::UpdateActions() {
-    findChild<QAction*>(QStringLiteral("aDelFile"))->setEnabled(!tvFiles->selectedItems().isEmpty());
-    findChild<QAction*>(QStringLiteral("aDelRepair"))->setEnabled(!lvRepairs->selectedItems().isEmpty());
+    // Without an archive only the commands that make or open one, "Выход" and the about box are
+    // offered: the others would find nothing to act on.
+    const bool archive = Doc != nullptr;
+    for (const char* name : {"aSaveDoc", "aSaveDocAs", "aRunoutShow", "aSetupShow", "aNewFile", "aAddInFile",
+                             "aAddFile", "aAddRepair", "aShowFile", "aAddGroup"})
+        findChild<QAction*>(QLatin1String(name))->setEnabled(archive);
+    // A member stays in its group: the archive's own recordings and groups are deleted.
+    const QList<QTreeWidgetItem*> files = tvFiles->selectedItems();
+    findChild<QAction*>(QStringLiteral("aDelFile"))
+        ->setEnabled(archive && !files.isEmpty() && !files.first()->parent());
+    findChild<QAction*>(QStringLiteral("aDelRepair"))
+        ->setEnabled(archive && !lvRepairs->selectedItems().isEmpty());
     const bool anyChild = !mdiArea->subWindowList().isEmpty();
     for (QAction* action : WindowActionList)
         action->setEnabled(anyChild);
@@ -426,12 +445,14 @@ void TfrmMain::DiscardDocument() {
     lvRepairs->clear();
     delete Doc;
     Doc = nullptr;
+    StatusPanel->clear();
     UpdateActions();
 }
 
 void TfrmMain::SetNewDocument() {
     DiscardDocument();
     Doc = new TVrkDoc;
+    UpdateActions();
 }
 
 void TfrmMain::aNewDocExecute() {
@@ -497,6 +518,31 @@ void TfrmMain::aSaveDocAsExecute() {
 
 void TfrmMain::aExitExecute() {
     close();
+}
+
+namespace {
+
+bool IsCloseChildKey(const QKeyEvent* event) {
+    return event->key() == Qt::Key_F4 && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+}
+
+} // namespace
+
+// Ctrl+F4 closes the active child as its close box does, wherever the focus is in the window. Qt gives
+// the children that key only where it is the platform's close key, so the window takes it before any
+// shortcut does and closes the child itself; Ctrl+W stays the children's own.
+bool TfrmMain::event(QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride && IsCloseChildKey(static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+void TfrmMain::keyPressEvent(QKeyEvent* event) {
+    if (!IsCloseChildKey(event)) return QMainWindow::keyPressEvent(event);
+    event->accept();
+    RunShowingErrors([this] { mdiArea->closeActiveSubWindow(); });
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
@@ -574,6 +620,25 @@ void TfrmMain::CloseRecordingWindows(const TVrkFile* file) {
         delete sub;
     }
     UpdateActions();
+}
+
+void TfrmMain::RebuildViews(TVrkFile* file) {
+    bool rebuilt = false;
+    for (QMdiSubWindow* window : mdiArea->subWindowList()) {
+        auto* old = qobject_cast<TfrmView*>(window->widget());
+        if (!old || window->property(RecordingProperty).value<void*>() != file) continue;
+        const int tab = old->pcView->currentIndex();
+        auto view = std::make_unique<TfrmView>(mdiArea);
+        view->SetFile(file);
+        view->pcView->setCurrentIndex(tab);
+        window->setWidget(view.release());
+        window->setWindowTitle(file->DisplayName);
+        // The old view's menus leave the menu bar with it.
+        old->hide();
+        old->deleteLater();
+        rebuilt = true;
+    }
+    if (rebuilt) RebuildMenuBar();
 }
 
 TVrkFile* TfrmMain::SelectedFile() const {
@@ -700,6 +765,7 @@ void TfrmMain::tvFilesDragDrop(QTreeWidgetItem* dragged, QTreeWidgetItem* target
     tvFiles->takeTopLevelItem(tvFiles->indexOfTopLevelItem(dragged));
     target->addChild(dragged);
     target->setText(0, group->DisplayName);
+    RebuildViews(group);
     // The new grouping is a change of the archive like any other.
     Doc->Modified = 1;
 }
@@ -754,9 +820,7 @@ void TfrmMain::aShowFileExecute() {
     TVrkFile* file = SelectedFile();
     if (!file) return;
     if (QMdiSubWindow* window = FindRecordingWindow(file)) {
-        window->showNormal();
-        mdiArea->setActiveSubWindow(window);
-        window->raise();
+        BringForward(mdiArea, window);
         return;
     }
     auto view = std::make_unique<TfrmView>(mdiArea);
@@ -806,6 +870,14 @@ void TfrmMain::aNewFileExecute() {
 void TfrmMain::aAddInFileExecute() {
     TVrkFile* file = SelectedFile();
     if (!Doc || !file) return;
+    // One live window a recording: two would poll the recorder both and store every second twice.
+    for (QMdiSubWindow* window : mdiArea->subWindowList()) {
+        if (window->property(RecordingProperty).value<void*>() != file ||
+            !qobject_cast<TfrmRecord*>(window->widget()))
+            continue;
+        BringForward(mdiArea, window);
+        return;
+    }
     OpenRecordWindow(file, 1);
 }
 

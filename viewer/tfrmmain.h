@@ -48,6 +48,9 @@ public:
     // Closes and destroys at once every window of the recording and, for a group, of its members at
     // any depth.
     void CloseRecordingWindows(const TVrkFile* file);
+    // Makes every view of the recording anew in its own window, on the tab it showed: a view shows
+    // the recording as it was when the view was made, and a drop changes a group.
+    void RebuildViews(TVrkFile* file);
     QMdiArea* MdiArea() const { return mdiArea; }
     // The window actions, in the order of a view's "Окно" menu.
     QList<QAction*> WindowActions() const { return WindowActionList; }
@@ -67,6 +70,8 @@ public:
     QTimer* Timer1;
 
 protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -1,10 +1,12 @@
 #include "tfrmrepair.h"
 
+#include "datepicker.h"
 #include "dialogstyle.h"
+#include "messagebox.h"
 #include "tfrmmain.h"
 #include "tupdown.h"
+#include "wholenumberfield.h"
 
-#include <QDateTimeEdit>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -52,11 +54,8 @@ TfrmRepair::TfrmRepair(QWidget* owner) : QDialog(owner ? owner : frmMain) {
     DialogStyle::MakeFixed(this, 438, 157);
 
     Label1 = newLabel(this, "Label1", QStringLiteral("Дата окончания ремонта:"), 14, 16);
-    DateTime = new QDateTimeEdit(this);
+    DateTime = new DatePicker(this);
     DateTime->setObjectName(QStringLiteral("DateTime"));
-    DateTime->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
-    DateTime->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    DateTime->setCalendarPopup(true);
     DateTime->setGeometry(278, 12, 152, 21);
 
     Label2 =
@@ -75,7 +74,15 @@ TfrmRepair::TfrmRepair(QWidget* owner) : QDialog(owner ? owner : frmMain) {
 
     btnOk = newButton(this, "btnOk", QStringLiteral("ОК"), 271);
     btnCancel = newButton(this, "btnCancel", QStringLiteral("Отмена"), 355);
-    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+    // Enter in any field is OK; a focused "Отмена" takes Enter itself.
+    btnOk->setDefault(true);
+    connect(btnOk, &QPushButton::clicked, this, [this] {
+        RunShowingErrors([this] {
+            if (WholeNumberField::Check(edStart, WholeNumberField::FieldName(Label2->text())) &&
+                WholeNumberField::Check(edStop, WholeNumberField::FieldName(Label3->text())))
+                accept();
+        });
+    });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     DateTime->setDateTime(QDateTime::currentDateTime());

@@ -2,15 +2,16 @@
 
 #include "commondialogs.h"
 #include "cp1251.h"
+#include "datepicker.h"
 #include "dialogstyle.h"
+#include "messagebox.h"
 #include "tbuttoncolor.h"
 #include "tfrmmain.h"
 #include "tvrkdoc.h"
+#include "wholenumberfield.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateTimeEdit>
-#include <QDir>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -91,12 +92,19 @@ TfrmSetup::TfrmSetup(QWidget* owner) : QDialog(owner ? owner : frmMain) {
     Bevel1->setGeometry(8, 326, 511, 2);
     btnOk = newButton(this, "btnOk", QStringLiteral("ОК"), 363, 334);
     btnCancel = newButton(this, "btnCancel", QStringLiteral("Отмена"), 444, 334);
+    // Enter in any field of either tab is OK; "..." and the colour button take Enter only while
+    // they have the focus themselves.
+    btnOk->setDefault(true);
     connect(btnOk, &QPushButton::clicked, this, [this] {
-        btnOkClick();
-        accept();
+        RunShowingErrors([this] {
+            if (!WholeNumberField::Fits(edMul->text())) pcSetup->setCurrentWidget(tsRunout);
+            if (!WholeNumberField::Check(edMul, WholeNumberField::FieldName(lblMul->text()))) return;
+            btnOkClick();
+            accept();
+        });
     });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnPath, &QPushButton::clicked, this, &TfrmSetup::btnPathClick);
+    connect(btnPath, &QPushButton::clicked, this, [this] { RunShowingErrors([this] { btnPathClick(); }); });
 
     FormCreate();
 }
@@ -148,10 +156,7 @@ void TfrmSetup::BuildRunoutTab() {
     edRunoutReportTitle = named(new QLineEdit(gbReport), "edRunoutReportTitle");
     edRunoutReportTitle->setGeometry(ControlLeft, rowY(0), 227, 21);
     rowLabel(gbReport, QStringLiteral("Заголовок отчета:"), 0, edRunoutReportTitle);
-    DateTime = named(new QDateTimeEdit(gbReport), "DateTime");
-    DateTime->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
-    DateTime->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    DateTime->setCalendarPopup(true);
+    DateTime = named(new DatePicker(gbReport), "DateTime");
     DateTime->setGeometry(ControlLeft, rowY(1), 121, 21);
     rowLabel(gbReport, QStringLiteral("Составлять отчет на дату:"), 1, DateTime);
     cbShowTubeNameInRunoutReport =
@@ -203,7 +208,6 @@ void TfrmSetup::btnOkClick() {
 }
 
 void TfrmSetup::btnPathClick() {
-    const QString folder =
-        CommonDialogs::Folder(this, QStringLiteral("Укажите папку для копий файлов архива."));
-    if (!folder.isEmpty()) edTempFolderPath->setText(QDir::toNativeSeparators(folder));
+    edTempFolderPath->setText(CommonDialogs::BrowseFolderOf(
+        this, QStringLiteral("Укажите папку для копий файлов архива."), edTempFolderPath->text()));
 }

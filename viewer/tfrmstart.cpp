@@ -3,11 +3,11 @@
 #include "commondialogs.h"
 #include "dialogbanner.h"
 #include "dialogstyle.h"
+#include "messagebox.h"
 #include "tfrmmain.h"
 #include "tvrkdoc.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -56,7 +56,10 @@ TfrmStart::TfrmStart(QWidget* owner) : QDialog(owner ? owner : frmMain) {
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnCancel->setGeometry(482, 134, 75, 25);
 
-    connect(btnPath, &QPushButton::clicked, this, &TfrmStart::btnPathClick);
+    // Enter in the folder edit or on the check box is OK; "Путь..." takes Enter only while it has the
+    // focus itself.
+    btnOk->setDefault(true);
+    connect(btnPath, &QPushButton::clicked, this, [this] { RunShowingErrors([this] { btnPathClick(); }); });
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -67,7 +70,6 @@ TfrmStart::TfrmStart(QWidget* owner) : QDialog(owner ? owner : frmMain) {
 }
 
 void TfrmStart::btnPathClick() {
-    const QString folder =
-        CommonDialogs::Folder(this, QStringLiteral("Укажите папку для копий файлов архива."));
-    if (!folder.isEmpty()) edTempFolderPath->setText(QDir::toNativeSeparators(folder));
+    edTempFolderPath->setText(CommonDialogs::BrowseFolderOf(
+        this, QStringLiteral("Укажите папку для копий файлов архива."), edTempFolderPath->text()));
 }

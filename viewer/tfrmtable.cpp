@@ -3,6 +3,7 @@
 #include "captionbutton.h"
 #include "commondialogs.h"
 #include "cp1251.h"
+#include "messagebox.h"
 #include "progress.h"
 #include "safesavefile.h"
 #include "tablechannelsmodel.h"
@@ -229,7 +230,8 @@ TfrmTable::TfrmTable(QWidget* owner) : QWidget(owner) {
     const QString hint = QStringLiteral("Сохранить в формате совместимом с MS EX\u0421EL (*.csv)");
     aCSVExport->setToolTip(hint);
     aCSVExport->setStatusTip(hint);
-    connect(aCSVExport, &QAction::triggered, this, &TfrmTable::aCSVExportExecute);
+    connect(aCSVExport, &QAction::triggered, this,
+            [this] { RunShowingErrors([this] { aCSVExportExecute(); }); });
 
     ToolBar = new QToolBar(this);
     ToolBar->setObjectName(QStringLiteral("ToolBar"));

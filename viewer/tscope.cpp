@@ -6,6 +6,7 @@
 #include "cp1251.h"
 #include "curvestack.h"
 #include "dialogstyle.h"
+#include "messagebox.h"
 #include "sampleticker.h"
 #include "tcolor.h"
 
@@ -183,10 +184,11 @@ void TScope::SetUpAxes() {
 void TScope::ConnectMouse() {
     QObject::connect(Chart->selectionRect(), &QCPSelectionRect::accepted, Chart,
                      [this](const QRect& rect, QMouseEvent* event) {
-                         if (event && event->button() == Qt::LeftButton) ZoomToRect(rect.normalized());
+                         if (event && event->button() == Qt::LeftButton)
+                             RunShowingErrors([this, rect] { ZoomToRect(rect.normalized()); });
                      });
     QObject::connect(Chart, &QCustomPlot::mouseDoubleClick, Chart, [this](QMouseEvent* event) {
-        if (event && event->button() == Qt::LeftButton) UnzoomAll();
+        if (event && event->button() == Qt::LeftButton) RunShowingErrors([this] { UnzoomAll(); });
     });
 }
 

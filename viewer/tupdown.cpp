@@ -43,13 +43,19 @@ bool TUpDown::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TUpDown::Step(int direction) {
-    // A typed value is taken up first, brought into the range; text that is no number leaves the
-    // position where the buttons last put it.
-    if (associate) {
+    // The step starts from the value shown, also from one typed beyond the range: Up never lowers
+    // it and Down never raises it. Up stops at Max and Down at Min. An empty edit starts from where
+    // the buttons last put it; digits too many to read stay as they are.
+    qint64 value = position;
+    if (associate && !associate->text().isEmpty()) {
         bool ok = false;
-        const int typed = associate->text().toInt(&ok);
-        if (ok) position = std::clamp(typed, Min, Max);
+        value = associate->text().toLongLong(&ok);
+        if (!ok) return;
     }
-    position = std::clamp(position + direction * Increment, Min, Max);
+    if (direction > 0 && value < Max)
+        value = std::min<qint64>(value + Increment, Max);
+    else if (direction < 0 && value > Min)
+        value = std::max<qint64>(value - Increment, Min);
+    position = value;
     if (associate) associate->setText(QString::number(position));
 }

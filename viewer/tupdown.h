@@ -6,7 +6,8 @@ class QLineEdit;
 class QToolButton;
 
 // The small pair of arrow buttons at the right of a number edit: each press steps the edit's value
-// within the range and writes it back. What is typed into the edit is not limited by the range.
+// toward the range's end and writes it back. What is typed into the edit is not limited by the
+// range.
 class TUpDown : public QWidget {
     Q_OBJECT
 public:
@@ -28,5 +29,5 @@ private:
     QToolButton* btnUp;
     QToolButton* btnDown;
     QLineEdit* associate = nullptr;
-    int position = 0;
+    qint64 position = 0;
 };

@@ -452,8 +452,8 @@ void TestRecordProtocol::droppedReadJoinsNothing_data() {
         return valuesReply(ExampleStamp, {"0", "0", QString::number(n)}).toLatin1();
     };
     // A whole reply of poll 2 whose last value is padded with 1.5 MiB of zeros.
-    const QByteArray padded = valuesReply(ExampleStamp, {"0", "0", QString(3 * limit / 2, QLatin1Char('0')) + "2"})
-                                  .toLatin1();
+    const QByteArray padded =
+        valuesReply(ExampleStamp, {"0", "0", QString(3 * limit / 2, QLatin1Char('0')) + "2"}).toLatin1();
     const qsizetype piece = 64 * 1024;
     const QByteArray items = QByteArray("7;").repeated(limit);
     QTest::newRow("a padded reply in pieces around a dropped read")
@@ -462,12 +462,16 @@ void TestRecordProtocol::droppedReadJoinsNothing_data() {
         << QList<int>{1, 3};
     QTest::newRow("the rest of a reply dropped, then a reply")
         << QList<QByteArray>{poll(1), padded.left(piece), padded.mid(piece), poll(3)} << QList<int>{1, 3};
-    QTest::newRow("two dropped reads in a row")
-        << QList<QByteArray>{poll(1), padded.left(piece), QByteArray(limit + 1, '0'), QByteArray(limit + 1, '0'),
-                             "0002;", poll(3)}
-        << QList<int>{1, 3};
+    QTest::newRow("two dropped reads in a row") << QList<QByteArray>{poll(1),
+                                                                     padded.left(piece),
+                                                                     QByteArray(limit + 1, '0'),
+                                                                     QByteArray(limit + 1, '0'),
+                                                                     "0002;",
+                                                                     poll(3)}
+                                                << QList<int>{1, 3};
     QTest::newRow("a flood of items between two replies")
-        << QList<QByteArray>{poll(1), items.left(limit + 1), items.mid(limit + 1), poll(3)} << QList<int>{1, 3};
+        << QList<QByteArray>{poll(1), items.left(limit + 1), items.mid(limit + 1), poll(3)}
+        << QList<int>{1, 3};
     QTest::newRow("a flood of items, then a reply in the same read")
         << QList<QByteArray>{poll(1), items.left(limit + 1), items.mid(limit + 1, 4001) + poll(3)}
         << QList<int>{1, 3};

@@ -228,7 +228,11 @@ private slots:
         QTest::newRow("down at 0") << "0" << -1 << "0";
         QTest::newRow("up at 100") << "100" << +1 << "100";
         QTest::newRow("down from 100") << "100" << -1 << "99";
-        QTest::newRow("down from a typed 150") << "150" << -1 << "99";
+        QTest::newRow("down from a typed 150") << "150" << -1 << "149";
+        QTest::newRow("up from a typed 500") << "500" << +1 << "500";
+        QTest::newRow("up at the largest number") << "2147483647" << +1 << "2147483647";
+        QTest::newRow("up from digits too many to read")
+            << "99999999999999999999" << +1 << "99999999999999999999";
         QTest::newRow("up from empty") << "" << +1 << "1";
     }
     void repairUpDownSteps() {

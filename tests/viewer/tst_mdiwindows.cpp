@@ -18,6 +18,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 using namespace RecordingFixture;
@@ -105,6 +106,8 @@ private slots:
     void closeFromTheWindowMenu();
     void openOverAnotherChild_data();
     void openOverAnotherChild();
+    void closeKeyClosesTheActiveChild_data();
+    void closeKeyClosesTheActiveChild();
 
 private:
     // Selects the node of a top-level recording and runs the command on it.
@@ -289,6 +292,49 @@ void TestMdiWindows::openOverAnotherChild() {
         Action(*Window, arrange)->trigger();
         QVERIFY2(BrokenChildren(area).isEmpty(), qPrintable(arrange + BrokenChildren(area).join(", ")));
     }
+}
+
+void TestMdiWindows::closeKeyClosesTheActiveChild_data() {
+    QTest::addColumn<QString>("child");
+    QTest::addColumn<bool>("maximised");
+    QTest::addColumn<int>("key");
+    for (const bool maximised : {false, true})
+        for (const char* child : {"aShowFile", "aAddInFile"})
+            for (const int key : {int(Qt::Key_F4), int(Qt::Key_W)})
+                QTest::addRow("%s %s, Ctrl+%s", child, maximised ? "maximised" : "of its own size",
+                              key == Qt::Key_F4 ? "F4" : "W")
+                    << QString::fromLatin1(child) << maximised << key;
+}
+
+// Ctrl+F4 (and Ctrl+W) close the active child, a view or a live window, as its close box does; the
+// others stay, and a live window's polls end with it.
+void TestMdiWindows::closeKeyClosesTheActiveChild() {
+    QFETCH(QString, child);
+    QFETCH(bool, maximised);
+    QFETCH(int, key);
+    AddRamps(*Window->Doc, 30, 3);
+    AddRamps(*Window->Doc, 30, 2)->DisplayName = QStringLiteral("10 авг 2017 09:00:00");
+    Window->FillFileTree();
+    QMdiArea* area = Window->MdiArea();
+    QPointer<QMdiSubWindow> other = Open(0, "aShowFile");
+    QPointer<QMdiSubWindow> active = Open(1, child.toLatin1().constData());
+    QVERIFY(other && active);
+    if (maximised) active->showMaximized();
+    QTRY_COMPARE(area->activeSubWindow(), active.data());
+    // The key goes where the user's keys go: to the control that has the focus in the child.
+    Window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Window.get()));
+    const auto inActive = [&] {
+        QWidget* focus = QApplication::focusWidget();
+        return focus && (focus == active || active->isAncestorOf(focus));
+    };
+    QTRY_VERIFY(inActive());
+    QPointer<QTimer> polls = active->widget()->findChild<QTimer*>(QStringLiteral("tmrRequest"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::ControlModifier);
+    QTRY_VERIFY(active.isNull());
+    QVERIFY(polls.isNull());
+    QCOMPARE(area->subWindowList(), QList<QMdiSubWindow*>{other.data()});
+    QCOMPARE(BrokenChildren(area), QStringList());
 }
 
 // The offscreen platform's own screen is smaller than the screens the program is used on.

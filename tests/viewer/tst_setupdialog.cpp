@@ -5,6 +5,7 @@
 #include "tfrmmain.h"
 #include "tfrmsetup.h"
 #include "tvrkdoc.h"
+#include "windowscript.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -150,23 +151,46 @@ private slots:
         QCOMPARE(config().RunoutReportTitle, Cp1251::fromUnicode(QStringLiteral("Износ ?")));
     }
 
+    // A number the setting cannot hold is refused by OK, which names the field and leaves the dialog
+    // open on the wear tab with nothing stored.
     void bendsText_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("stored");
-        QTest::newRow("cleared") << "" << 100;
-        QTest::newRow("zero") << "0" << 0;
-        QTest::newRow("leading zeros") << "007" << 7;
-        QTest::newRow("pasted text") << "abc" << 100;
-        QTest::newRow("beyond 32 bits") << "99999999999" << 100;
-        QTest::newRow("negative loaded from the settings") << "-5" << -5;
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("cleared") << "" << 100 << false;
+        QTest::newRow("zero") << "0" << 0 << false;
+        QTest::newRow("leading zeros") << "007" << 7 << false;
+        QTest::newRow("pasted text") << "abc" << 100 << false;
+        QTest::newRow("largest") << "2147483647" << 2147483647 << false;
+        QTest::newRow("largest after zeros") << "0002147483647" << 2147483647 << false;
+        QTest::newRow("one beyond 32 bits") << "2147483648" << 37 << true;
+        QTest::newRow("beyond 64 bits") << "99999999999999999999" << 37 << true;
+        QTest::newRow("negative loaded from the settings") << "-5" << -5 << false;
     }
     void bendsText() {
         QFETCH(QString, text);
         QFETCH(int, stored);
+        QFETCH(bool, refused);
+        ScriptedBoxes boxes;
         TfrmSetup dialog;
+        dialog.pcSetup->setCurrentIndex(0);
+        dialog.show();
         dialog.edMul->setText(text);
-        clickOk(dialog);
+        QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
+        QCOMPARE(dialog.isVisible(), refused);
         QCOMPARE(config().RunoutUnit, stored);
+        QCOMPARE(boxes.Asked.size(), refused ? 1 : 0);
+        if (!refused) return;
+        QCOMPARE(boxes.Asked[0].Text,
+                 QStringLiteral("Число в поле \"Количество перегибов для 100% износа\" слишком велико. "
+                                "Наибольшее допустимое значение: 2147483647."));
+        QCOMPARE(boxes.Asked[0].Caption, QStringLiteral("ВРК Архив"));
+        QCOMPARE(boxes.Asked[0].Icon, QMessageBox::Warning);
+        QCOMPARE(dialog.pcSetup->currentIndex(), 1);
+        QCOMPARE(dialog.focusWidget(), dialog.edMul);
+        QCOMPARE(dialog.edMul->selectedText(), text);
+        QCOMPARE(config().RunoutMul, 0);
+        QCOMPARE(int(doc().Modified), 0);
     }
 
     void bendsEditTakesDigitsOnly() {

@@ -7,6 +7,7 @@
 #include "vrkdatetime.h"
 #include "vrkerror.h"
 #include "vrknumbers.h"
+#include "windowscript.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -17,6 +18,7 @@
 #include <QtTest>
 
 #include <climits>
+#include <exception>
 
 class TestTableFrame : public QObject {
     Q_OBJECT
@@ -37,6 +39,7 @@ private slots:
     void cancelWritesNothing();
     void progressPositionsThenHideBeforeWriting();
     void unwritableFileRaisesError();
+    void failedExportFromItsButtonShowsItsMessage();
 };
 
 namespace {
@@ -472,6 +475,28 @@ void TestTableFrame::unwritableFileRaisesError() {
     }
     // The progress window is not left on the screen.
     QVERIFY(progress.Reports.isEmpty() || progress.Reports.last().Text.isEmpty());
+}
+
+// The button's command shows the error in the program's message box; nothing is thrown through Qt's
+// delivery of the click.
+void TestTableFrame::failedExportFromItsButtonShowsItsMessage() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("нет/out.csv"));
+    TVrkDoc doc;
+    TfrmTable frame;
+    frame.SetFile(addOneValue(doc, 0, 1, 1, 5));
+    frame.show();
+    ScriptedBoxes boxes;
+    SaveAnswer answer(path);
+    QTest::mouseClick(frame.tbtnPDFExport, Qt::LeftButton);
+    QCOMPARE(std::uncaught_exceptions(), 0);
+    QCOMPARE(answer.Requests.size(), 1);
+    QCOMPARE(boxes.Asked.size(), 1);
+    QCOMPARE(boxes.Asked[0].Text,
+             QStringLiteral("Не удаётся создать файл \"%1\".").arg(QDir::toNativeSeparators(path)));
+    QCOMPARE(boxes.Asked[0].Caption, QStringLiteral("ВРК Архив 4.0.3"));
+    QCOMPARE(boxes.Asked[0].Icon, QMessageBox::Critical);
+    QVERIFY(!QFile::exists(path));
 }
 
 QTEST_MAIN(TestTableFrame)

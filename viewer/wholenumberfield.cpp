@@ -1,0 +1,37 @@
+#include "wholenumberfield.h"
+
+#include "messagebox.h"
+
+#include <QLineEdit>
+
+namespace WholeNumberField {
+
+bool Fits(const QString& text) {
+    qsizetype first = 0;
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return true;
+    while (first < text.size() - 1 && text[first] == QLatin1Char('0'))
+        ++first;
+    const QStringView digits = QStringView(text).mid(first);
+    return digits.size() <= 10 && digits.toLongLong() <= Largest;
+}
+
+bool Check(QLineEdit* edit, const QString& fieldName) {
+    if (Fits(edit->text())) return true;
+    ShowMessageBox(edit->window(),
+                   QStringLiteral("Число в поле \"%1\" слишком велико. Наибольшее допустимое значение: %2.")
+                       .arg(fieldName)
+                       .arg(Largest),
+                   QStringLiteral("ВРК Архив"), QMessageBox::Warning, QMessageBox::Ok);
+    edit->setFocus(Qt::OtherFocusReason);
+    edit->selectAll();
+    return false;
+}
+
+QString FieldName(const QString& labelText) {
+    QString name = labelText.trimmed();
+    if (name.endsWith(QLatin1Char(':'))) name.chop(1);
+    return name.trimmed();
+}
+
+} // namespace WholeNumberField

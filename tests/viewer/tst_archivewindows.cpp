@@ -1,4 +1,5 @@
 #include "filetree.h"
+#include "keyboardscript.h"
 #include "recordingfixture.h"
 #include "tfrmgeneral.h"
 #include "tfrmmain.h"
@@ -37,14 +38,6 @@ namespace {
 QMenu* MenuOfBar(QMenuBar* bar, const QString& title) {
     for (QAction* action : bar->actions())
         if (action->text() == title) return action->menu();
-    return nullptr;
-}
-
-// The item of a menu of the bar, as the user finds it there.
-QAction* MenuItem(QMainWindow& window, const QString& menu, const QString& item) {
-    if (QMenu* group = MenuOfBar(window.menuBar(), menu))
-        for (QAction* entry : group->actions())
-            if (entry->text() == item) return entry;
     return nullptr;
 }
 

@@ -1,4 +1,5 @@
 #include "commondialogs.h"
+#include "keyboardscript.h"
 #include "messagebox.h"
 #include "tfrmabout.h"
 #include "tfrmchannelslist.h"
@@ -31,95 +32,6 @@
 #include <memory>
 
 namespace {
-
-// The item of one of the main menu's groups, as the user picks it there.
-QAction* MenuItem(QMainWindow& window, const QString& menu, const QString& item) {
-    for (QAction* group : window.menuBar()->actions()) {
-        if (group->text() != menu || !group->menu()) continue;
-        for (QAction* entry : group->menu()->actions())
-            if (entry->text() == item) return entry;
-    }
-    return nullptr;
-}
-
-// Runs act on the next modal window of the kind T, once it is the active window.
-template <class T> void OnNextModalOf(std::function<void(T*)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
-        auto* modal = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!modal) return;
-        timer->stop();
-        timer->deleteLater();
-        // As a window manager does with a new dialog.
-        modal->activateWindow();
-        if (!QTest::qWaitForWindowActive(modal)) qWarning("the dialog never became the active window");
-        act(modal);
-    });
-    timer->start();
-}
-
-// The control that holds the keyboard's focus, told by its name (a date picker's or a combo box's
-// own editor counts as the control).
-QString Focused() {
-    QWidget* focus = QApplication::focusWidget();
-    while (focus && focus->objectName().isEmpty())
-        focus = focus->parentWidget();
-    return focus ? focus->objectName() : QString();
-}
-
-// Where the keyboard's keys go: the focused control of the dialog in front.
-QWidget* KeyTarget() {
-    QWidget* modal = QApplication::activeModalWidget();
-    QWidget* focus = QApplication::focusWidget();
-    if (modal && (!focus || focus->window() != modal))
-        return modal->focusWidget() ? modal->focusWidget() : modal;
-    return focus;
-}
-
-void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QTest::keyClick(KeyTarget(), key, modifiers);
-}
-
-// Each character as its key gives it; one beyond ASCII (a Cyrillic letter) comes as the text of a key
-// that Qt has no code for, as a Russian keyboard layout gives it.
-void Type(const QString& text) {
-    for (const QChar c : text) {
-        QWidget* target = KeyTarget();
-        if (c.unicode() < 128)
-            QTest::keyClick(target, char(c.unicode()));
-        else
-            QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
-
-// Presses Tab until the named control has the focus; false when it never gets it.
-bool TabTo(const QString& name) {
-    for (int presses = 0; presses < 40; ++presses) {
-        if (Focused() == name) return true;
-        Press(Qt::Key_Tab);
-    }
-    return Focused() == name;
-}
-
-// Keys as a script: "Tab", "Backtab", "Enter", "Esc" and the arrows are keys; any other word is
-// typed as it stands.
-void RunKeys(const QString& script) {
-    static const QHash<QString, Qt::Key> keys{
-        {QStringLiteral("Tab"), Qt::Key_Tab},     {QStringLiteral("Enter"), Qt::Key_Return},
-        {QStringLiteral("Esc"), Qt::Key_Escape},  {QStringLiteral("Up"), Qt::Key_Up},
-        {QStringLiteral("Down"), Qt::Key_Down},   {QStringLiteral("Left"), Qt::Key_Left},
-        {QStringLiteral("Right"), Qt::Key_Right},
-    };
-    for (const QString& word : script.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        if (word == QLatin1String("Backtab"))
-            Press(Qt::Key_Backtab, Qt::ShiftModifier);
-        else if (keys.contains(word))
-            Press(keys.value(word));
-        else
-            Type(word);
-    }
-}
 
 bool AskedForFolder(const ScriptedDialogs& dialogs) {
     for (const CommonDialogs::Request& request : dialogs.Asked)

@@ -2,6 +2,7 @@
 #include "commondialogs.h"
 #include "cp1251.h"
 #include "curvepixels.h"
+#include "keyboardscript.h"
 #include "pagesheets.h"
 #include "pdftools.h"
 #include "tfrmmain.h"
@@ -144,6 +145,7 @@ private slots:
     void pageTitle();
     void pageShowsWindowRange();
     void settingsRecomputeForChosenDay();
+    void settingsByKeysFromTheWearWindow();
     void exportsOneSheet_data();
     void exportsOneSheet();
     void cancelledDialogsWriteNothing();
@@ -479,6 +481,27 @@ void TestRunoutWindow::settingsRecomputeForChosenDay() {
     QCOMPARE(ToBins(window.Histogram), Runs({{10, 1}, {1, 0}}));
     QCOMPARE(window.ReportDate, QStringLiteral("02.08.2017"));
     QCOMPARE(config().RunoutMul, 0);
+}
+
+// The wear window's "Установки..." from the keyboard: the report date's year stepped down by the
+// arrows, then Enter in the date, is OK for that day.
+void TestRunoutWindow::settingsByKeysFromTheWearWindow() {
+    AddRecording(doc(), DownTo(20), Day(1));
+    QString reportDate;
+    bool setupClosed = false;
+    OnNextModalOf<TfrmRunout>([&](TfrmRunout* window) {
+        OnNextModalOf<TfrmSetup>([&](TfrmSetup* setup) {
+            if (TabTo(QStringLiteral("DateTime"))) RunKeys(QStringLiteral("Right Right Down Enter"));
+            setupClosed = !setup->isVisible();
+            if (setup->isVisible()) setup->reject();
+        });
+        window->aSetupShow->trigger();
+        reportDate = window->ReportDate;
+        window->close();
+    });
+    MenuItem(*Window, QStringLiteral("Архив"), QStringLiteral("График износа трубы..."))->trigger();
+    QVERIFY(setupClosed);
+    QCOMPARE(reportDate, QDate::currentDate().addYears(-1).toString(QStringLiteral("dd.MM.yyyy")));
 }
 
 void TestRunoutWindow::exportsOneSheet_data() {

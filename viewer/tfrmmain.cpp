@@ -102,6 +102,10 @@ void BringForward(QMdiArea* area, QMdiSubWindow* window) {
     window->raise();
 }
 
+bool IsCloseChildKey(const QKeyEvent* event) {
+    return event->key() == Qt::Key_F4 && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+}
+
 // A decimal integer, 0 when the text is none.
 int32_t DecimalOrZero(const QString& text) {
     bool ok = false;
@@ -519,14 +523,6 @@ void TfrmMain::aSaveDocAsExecute() {
 void TfrmMain::aExitExecute() {
     close();
 }
-
-namespace {
-
-bool IsCloseChildKey(const QKeyEvent* event) {
-    return event->key() == Qt::Key_F4 && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
-}
-
-} // namespace
 
 // Ctrl+F4 closes the active child as its close box does, wherever the focus is in the window. Qt gives
 // the children that key only where it is the platform's close key, so the window takes it before any

@@ -36,8 +36,6 @@ private slots:
     void streamedRepliesAreTakenOncePerPoll_data();
     void streamedRepliesAreTakenOncePerPoll();
     void replyOverOneMebibyteIsDropped();
-    void droppedReadJoinsNothing_data();
-    void droppedReadJoinsNothing();
     void queryRunsThroughTheStates();
     void failedQueryEndsWithMismatch();
     void idleDropsReplies();
@@ -405,6 +403,34 @@ void TestRecordProtocol::streamedRepliesAreTakenOncePerPoll_data() {
         << QList<QByteArray>{one + bad + poll(3)} << QList<int>{1, 3} << 1;
     QTest::newRow("bad stamps in a row")
         << QList<QByteArray>{bad, one, bad + bad, poll(2)} << QList<int>{1, 2} << 1;
+    // A read above the limit is dropped whole, and nothing on either side of it is joined into one
+    // record: the replies start again at the first time stamp after it.
+    const qsizetype limit = TfrmRecord::MaxReplyBytes;
+    // A whole reply of poll 2 whose last value is padded with 1.5 MiB of zeros.
+    const QByteArray padded =
+        valuesReply(ExampleStamp, {"0", "0", QString(3 * limit / 2, QLatin1Char('0')) + "2"}).toLatin1();
+    const qsizetype piece = 64 * 1024;
+    const QByteArray items = QByteArray("7;").repeated(limit);
+    QTest::newRow("a padded reply in pieces around a dropped read")
+        << QList<QByteArray>{poll(1), padded.left(piece), padded.mid(piece, limit + 1),
+                             padded.mid(piece + limit + 1), poll(3)}
+        << QList<int>{1, 3} << 0;
+    QTest::newRow("the rest of a reply dropped, then a reply")
+        << QList<QByteArray>{poll(1), padded.left(piece), padded.mid(piece), poll(3)} << QList<int>{1, 3}
+        << 0;
+    const QByteArray zeros(limit + 1, '0');
+    QTest::newRow("two dropped reads in a row")
+        << QList<QByteArray>{poll(1), padded.left(piece), zeros, zeros, "0002;", poll(3)} << QList<int>{1, 3}
+        << 0;
+    QTest::newRow("a flood of items between two replies")
+        << QList<QByteArray>{poll(1), items.left(limit + 1), items.mid(limit + 1), poll(3)}
+        << QList<int>{1, 3} << 0;
+    QTest::newRow("a flood of items, then a reply in the same read")
+        << QList<QByteArray>{poll(1), items.left(limit + 1), items.mid(limit + 1, 4001) + poll(3)}
+        << QList<int>{1, 3} << 0;
+    QTest::newRow("after the drop, a reply whose stamp comes in two reads")
+        << QList<QByteArray>{poll(1), QByteArray(limit + 1, ';'), poll(3).left(5), poll(3).mid(5), poll(4)}
+        << QList<int>{1, 3, 4} << 0;
 }
 
 void TestRecordProtocol::streamedRepliesAreTakenOncePerPoll() {
@@ -440,61 +466,6 @@ void TestRecordProtocol::replyOverOneMebibyteIsDropped() {
     QCOMPARE(rig.File->SampleCount(), 1);
     w.ProcessReply(reply + ' ');
     QCOMPARE(rig.File->SampleCount(), 1);
-}
-
-// A read above the limit is dropped whole, and nothing on either side of it is joined into one
-// record: the framer starts again at the first time stamp after it.
-void TestRecordProtocol::droppedReadJoinsNothing_data() {
-    QTest::addColumn<QList<QByteArray>>("reads");
-    QTest::addColumn<QList<int>>("stored");
-    const qsizetype limit = TfrmRecord::MaxReplyBytes;
-    const auto poll = [](int n) {
-        return valuesReply(ExampleStamp, {"0", "0", QString::number(n)}).toLatin1();
-    };
-    // A whole reply of poll 2 whose last value is padded with 1.5 MiB of zeros.
-    const QByteArray padded =
-        valuesReply(ExampleStamp, {"0", "0", QString(3 * limit / 2, QLatin1Char('0')) + "2"}).toLatin1();
-    const qsizetype piece = 64 * 1024;
-    const QByteArray items = QByteArray("7;").repeated(limit);
-    QTest::newRow("a padded reply in pieces around a dropped read")
-        << QList<QByteArray>{poll(1), padded.left(piece), padded.mid(piece, limit + 1),
-                             padded.mid(piece + limit + 1), poll(3)}
-        << QList<int>{1, 3};
-    QTest::newRow("the rest of a reply dropped, then a reply")
-        << QList<QByteArray>{poll(1), padded.left(piece), padded.mid(piece), poll(3)} << QList<int>{1, 3};
-    QTest::newRow("two dropped reads in a row") << QList<QByteArray>{poll(1),
-                                                                     padded.left(piece),
-                                                                     QByteArray(limit + 1, '0'),
-                                                                     QByteArray(limit + 1, '0'),
-                                                                     "0002;",
-                                                                     poll(3)}
-                                                << QList<int>{1, 3};
-    QTest::newRow("a flood of items between two replies")
-        << QList<QByteArray>{poll(1), items.left(limit + 1), items.mid(limit + 1), poll(3)}
-        << QList<int>{1, 3};
-    QTest::newRow("a flood of items, then a reply in the same read")
-        << QList<QByteArray>{poll(1), items.left(limit + 1), items.mid(limit + 1, 4001) + poll(3)}
-        << QList<int>{1, 3};
-    QTest::newRow("after the drop, a reply whose stamp comes in two reads")
-        << QList<QByteArray>{poll(1), QByteArray(limit + 1, ';'), poll(3).left(5), poll(3).mid(5), poll(4)}
-        << QList<int>{1, 3, 4};
-}
-
-void TestRecordProtocol::droppedReadJoinsNothing() {
-    QFETCH(QList<QByteArray>, reads);
-    QFETCH(QList<int>, stored);
-    LiveRig rig;
-    learnChannels(rig);
-    TfrmRecord& w = *rig.Window;
-    w.State = TfrmRecord::rsStreaming;
-    w.ChannelCount = 3;
-    for (const QByteArray& read : reads)
-        w.ProcessReply(read);
-    QCoreApplication::processEvents();
-    const SampleArray& counter = rig.File->Channels[2]->Samples;
-    QCOMPARE(QList<int>(counter.begin(), counter.end()), stored);
-    QCOMPARE(rig.File->SampleCount(), int(stored.size()));
-    QCOMPARE(rig.Boxes.size(), 0);
 }
 
 void TestRecordProtocol::queryRunsThroughTheStates() {

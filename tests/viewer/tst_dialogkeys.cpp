@@ -76,6 +76,9 @@ private slots:
 
 private:
     QString copies() const { return Dir->filePath(QStringLiteral("copies")); }
+    // Opens the dialog through its menu item ("start": "Архив" → "Новый" with the start dialog on,
+    // "setup": "Архив" → "Установки...", "repair": "Ремонт" → "Добавить...") and drives it once shown.
+    void RunDialog(const QString& dialog, const std::function<void(QDialog*)>& drive);
 
     std::unique_ptr<QTemporaryDir> Dir;
     std::unique_ptr<ScriptedBoxes> Boxes;
@@ -100,6 +103,20 @@ void TestDialogKeys::cleanup() {
     Dialogs.reset();
     Boxes.reset();
     Dir.reset();
+}
+
+void TestDialogKeys::RunDialog(const QString& dialog, const std::function<void(QDialog*)>& drive) {
+    if (dialog == QLatin1String("start")) {
+        Window->AppConfig.bShowStartDialog = true;
+        OnNextModalOf<TfrmStart>(drive);
+        MenuItem(*Window, QStringLiteral("Архив"), QStringLiteral("Новый"))->trigger();
+    } else if (dialog == QLatin1String("setup")) {
+        OnNextModalOf<TfrmSetup>(drive);
+        MenuItem(*Window, QStringLiteral("Архив"), QStringLiteral("Установки..."))->trigger();
+    } else {
+        OnNextModalOf<TfrmRepair>(drive);
+        MenuItem(*Window, QStringLiteral("Ремонт"), QStringLiteral("Добавить..."))->trigger();
+    }
 }
 
 void TestDialogKeys::enterInEveryFieldIsOk_data() {
@@ -151,14 +168,7 @@ void TestDialogKeys::enterInEveryFieldIsOk() {
         result = shown->result();
         if (stillOpen) shown->reject();
     };
-    if (start) {
-        Window->AppConfig.bShowStartDialog = true;
-        OnNextModalOf<TfrmStart>(drive);
-        MenuItem(*Window, QStringLiteral("Архив"), QStringLiteral("Новый"))->trigger();
-    } else {
-        OnNextModalOf<TfrmSetup>(drive);
-        MenuItem(*Window, QStringLiteral("Архив"), QStringLiteral("Установки..."))->trigger();
-    }
+    RunDialog(dialog, drive);
     QVERIFY2(reached, qPrintable(QStringLiteral("Tab never reached ") + field));
     QVERIFY(!stillOpen);
     QCOMPARE(result, int(QDialog::Accepted));
@@ -191,17 +201,7 @@ void TestDialogKeys::escapeStoresNothing() {
         closed = !shown->isVisible() && shown->result() == QDialog::Rejected;
         if (!closed) shown->reject();
     };
-    if (dialog == QLatin1String("start")) {
-        Window->AppConfig.bShowStartDialog = true;
-        OnNextModalOf<TfrmStart>(drive);
-        MenuItem(*Window, QStringLiteral("Архив"), QStringLiteral("Новый"))->trigger();
-    } else if (dialog == QLatin1String("setup")) {
-        OnNextModalOf<TfrmSetup>(drive);
-        MenuItem(*Window, QStringLiteral("Архив"), QStringLiteral("Установки..."))->trigger();
-    } else {
-        OnNextModalOf<TfrmRepair>(drive);
-        MenuItem(*Window, QStringLiteral("Ремонт"), QStringLiteral("Добавить..."))->trigger();
-    }
+    RunDialog(dialog, drive);
     QVERIFY(closed);
     QCOMPARE(Window->Doc->Modified, uint8_t(0));
     QVERIFY(Window->Doc->Repairs.empty());
@@ -232,14 +232,7 @@ void TestDialogKeys::folderBrowserRunsFromItsButtonOnly() {
         closedByEnter = !shown->isVisible() && shown->result() == QDialog::Accepted;
         if (shown->isVisible()) shown->reject();
     };
-    if (start) {
-        Window->AppConfig.bShowStartDialog = true;
-        OnNextModalOf<TfrmStart>(drive);
-        MenuItem(*Window, QStringLiteral("Архив"), QStringLiteral("Новый"))->trigger();
-    } else {
-        OnNextModalOf<TfrmSetup>(drive);
-        MenuItem(*Window, QStringLiteral("Архив"), QStringLiteral("Установки..."))->trigger();
-    }
+    RunDialog(dialog, drive);
     QCOMPARE(Dialogs->Asked.size(), 1);
     QCOMPARE(Dialogs->Asked[0].Type, CommonDialogs::Request::ChooseFolder);
     QCOMPARE(Dialogs->Asked[0].Title, QStringLiteral("Укажите папку для копий файлов архива."));
@@ -324,14 +317,8 @@ void TestDialogKeys::tabOrder() {
         }
         shown->reject();
     };
-    if (dialog == QLatin1String("repair")) {
-        OnNextModalOf<TfrmRepair>(drive);
-        MenuItem(*Window, QStringLiteral("Ремонт"), QStringLiteral("Добавить..."))->trigger();
-        QCOMPARE(first, QStringLiteral("DateTime"));
-    } else {
-        OnNextModalOf<TfrmSetup>(drive);
-        MenuItem(*Window, QStringLiteral("Архив"), QStringLiteral("Установки..."))->trigger();
-    }
+    RunDialog(dialog, drive);
+    if (dialog == QLatin1String("repair")) QCOMPARE(first, QStringLiteral("DateTime"));
     QCOMPARE(seen, stops);
 }
 

@@ -15,19 +15,19 @@ QAction* MenuItem(QMainWindow& window, const QString& menu, const QString& item)
     return nullptr;
 }
 
-QString Focused() {
-    QWidget* focus = QApplication::focusWidget();
-    while (focus && focus->objectName().isEmpty())
-        focus = focus->parentWidget();
-    return focus ? focus->objectName() : QString();
-}
-
 QWidget* KeyTarget() {
     QWidget* modal = QApplication::activeModalWidget();
     QWidget* focus = QApplication::focusWidget();
     if (modal && (!focus || focus->window() != modal))
         return modal->focusWidget() ? modal->focusWidget() : modal;
     return focus;
+}
+
+QString Focused() {
+    QWidget* focus = KeyTarget();
+    while (focus && focus->objectName().isEmpty())
+        focus = focus->parentWidget();
+    return focus ? focus->objectName() : QString();
 }
 
 void Press(Qt::Key key, Qt::KeyboardModifiers modifiers) {

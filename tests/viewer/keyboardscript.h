@@ -17,8 +17,8 @@ class QWidget;
 // The item of one of the menu bar's groups, or null.
 QAction* MenuItem(QMainWindow& window, const QString& menu, const QString& item);
 
-// The control that holds the keyboard's focus, told by its name (a date picker's or a combo box's
-// own editor counts as the control).
+// The control that the keyboard's keys go to, told by its name (a date picker's or a combo box's own
+// editor counts as the control).
 QString Focused();
 
 // Where the keyboard's keys go: the focused control of the dialog in front.
@@ -49,6 +49,9 @@ template <class T> void OnNextModalOf(std::function<void(T*)> act) {
         timer->deleteLater();
         modal->activateWindow();
         if (!QTest::qWaitForWindowActive(modal)) qWarning("the dialog never became the active window");
+        // The dialog's first control takes the focus once the window is active.
+        if (!QTest::qWaitFor([modal] { return modal->isAncestorOf(QApplication::focusWidget()); }, 2000))
+            qWarning("the dialog's controls never took the focus");
         act(modal);
     });
     timer->start();

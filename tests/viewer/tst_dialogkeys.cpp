@@ -150,6 +150,7 @@ void TestDialogKeys::enterInEveryFieldIsOk() {
     const bool start = dialog == QLatin1String("start");
     const QString folder = Dir->filePath(QStringLiteral("набранная папка"));
     bool reached = false;
+    QString stuckAt;
     bool stillOpen = false;
     int result = -1;
     const auto drive = [&](QDialog* shown) {
@@ -162,6 +163,10 @@ void TestDialogKeys::enterInEveryFieldIsOk() {
         }
         if (page == 1) Press(Qt::Key_Tab, Qt::ControlModifier);
         reached = reached && TabTo(field);
+        if (!reached)
+            stuckAt = Focused() + QStringLiteral(", the application's focus in ") +
+                      (QApplication::focusWidget() ? QApplication::focusWidget()->window()->objectName()
+                                                   : QStringLiteral("no window"));
         if (!typed.isEmpty()) Type(typed);
         Press(Qt::Key_Return);
         stillOpen = shown->isVisible();
@@ -169,7 +174,8 @@ void TestDialogKeys::enterInEveryFieldIsOk() {
         if (stillOpen) shown->reject();
     };
     RunDialog(dialog, drive);
-    QVERIFY2(reached, qPrintable(QStringLiteral("Tab never reached ") + field));
+    QVERIFY2(reached,
+             qPrintable(QStringLiteral("Tab never reached %1; the keys went to %2").arg(field, stuckAt)));
     QVERIFY(!stillOpen);
     QCOMPARE(result, int(QDialog::Accepted));
     QVERIFY(!AskedForFolder(*Dialogs));

@@ -391,20 +391,22 @@ void TfrmMain::RebuildMenuBar() {
 void TfrmMain::UpdateActions() {
     // Without an archive only the commands that make or open one, "Выход" and the about box are
     // offered: the others would find nothing to act on.
+    // The actions are the window's own children; the views' many widgets need not be searched.
+    const auto action = [this](const char* name) {
+        return findChild<QAction*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+    };
     const bool archive = Doc != nullptr;
     for (const char* name : {"aSaveDoc", "aSaveDocAs", "aRunoutShow", "aSetupShow", "aNewFile", "aAddInFile",
                              "aAddFile", "aAddRepair", "aShowFile", "aAddGroup"})
-        findChild<QAction*>(QLatin1String(name))->setEnabled(archive);
+        action(name)->setEnabled(archive);
     // A member stays in its group: the archive's own recordings and groups are deleted.
     const QList<QTreeWidgetItem*> files = tvFiles->selectedItems();
-    findChild<QAction*>(QStringLiteral("aDelFile"))
-        ->setEnabled(archive && !files.isEmpty() && !files.first()->parent());
-    findChild<QAction*>(QStringLiteral("aDelRepair"))
-        ->setEnabled(archive && !lvRepairs->selectedItems().isEmpty());
+    action("aDelFile")->setEnabled(archive && !files.isEmpty() && !files.first()->parent());
+    action("aDelRepair")->setEnabled(archive && !lvRepairs->selectedItems().isEmpty());
     const bool anyChild = !mdiArea->subWindowList().isEmpty();
-    for (QAction* action : WindowActionList)
-        action->setEnabled(anyChild);
-    findChild<QAction*>(QStringLiteral("WindowClose1"))->setEnabled(mdiArea->activeSubWindow() != nullptr);
+    for (QAction* windowAction : WindowActionList)
+        windowAction->setEnabled(anyChild);
+    action("WindowClose1")->setEnabled(mdiArea->activeSubWindow() != nullptr);
 }
 
 void TfrmMain::ShowProgress(const QString& text, int minimum, int maximum, int position) {

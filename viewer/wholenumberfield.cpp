@@ -7,13 +7,12 @@
 namespace WholeNumberField {
 
 bool Fits(const QString& text) {
-    qsizetype first = 0;
     for (const QChar c : text)
         if (c < QLatin1Char('0') || c > QLatin1Char('9')) return true;
-    while (first < text.size() - 1 && text[first] == QLatin1Char('0'))
-        ++first;
-    const QStringView digits = QStringView(text).mid(first);
-    return digits.size() <= 10 && digits.toLongLong() <= Largest;
+    // Digits, leading zeros included, that a 32-bit number cannot hold do not read as one.
+    bool ok = false;
+    text.toInt(&ok, 10);
+    return ok || text.isEmpty();
 }
 
 bool Check(QLineEdit* edit, const QString& fieldName) {

@@ -6,12 +6,16 @@
 #include <QMenu>
 #include <QMenuBar>
 
+QMenu* MenuOfBar(QMenuBar* bar, const QString& title) {
+    for (QAction* action : bar->actions())
+        if (action->text() == title) return action->menu();
+    return nullptr;
+}
+
 QAction* MenuItem(QMainWindow& window, const QString& menu, const QString& item) {
-    for (QAction* group : window.menuBar()->actions()) {
-        if (group->text() != menu || !group->menu()) continue;
-        for (QAction* entry : group->menu()->actions())
+    if (QMenu* group = MenuOfBar(window.menuBar(), menu))
+        for (QAction* entry : group->actions())
             if (entry->text() == item) return entry;
-    }
     return nullptr;
 }
 

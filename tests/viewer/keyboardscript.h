@@ -9,11 +9,15 @@
 
 class QAction;
 class QMainWindow;
+class QMenu;
+class QMenuBar;
 class QWidget;
 
 // Keys and menu picks as a user gives them: keys go to the control that has the focus in the window
 // in front, menu commands are found where the menu bar shows them.
 
+// One of the menu bar's groups, told by its caption, or null.
+QMenu* MenuOfBar(QMenuBar* bar, const QString& title);
 // The item of one of the menu bar's groups, or null.
 QAction* MenuItem(QMainWindow& window, const QString& menu, const QString& item);
 

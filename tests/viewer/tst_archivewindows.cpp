@@ -35,12 +35,6 @@ using namespace RecordingFixture;
 
 namespace {
 
-QMenu* MenuOfBar(QMenuBar* bar, const QString& title) {
-    for (QAction* action : bar->actions())
-        if (action->text() == title) return action->menu();
-    return nullptr;
-}
-
 // The menu bar's items as the user sees them: "group/item" of each enabled one.
 QStringList EnabledItems(QMainWindow& window) {
     QStringList enabled;

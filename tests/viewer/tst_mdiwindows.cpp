@@ -1,5 +1,6 @@
 #include "appinfo.h"
 #include "filetree.h"
+#include "keyboardscript.h"
 #include "recordingfixture.h"
 #include "tfrmmain.h"
 #include "tfrmview.h"
@@ -70,12 +71,6 @@ bool OpensAtItsOwnSize(const QMdiSubWindow* sub) {
     if (qobject_cast<const TfrmView*>(sub->widget()))
         return client.height() == 410 && client.width() >= 603 && client.width() < 640;
     return client == LiveClientArea;
-}
-
-QMenu* MenuOfBar(QMenuBar* bar, const QString& title) {
-    for (QAction* action : bar->actions())
-        if (action->text() == title) return action->menu();
-    return nullptr;
 }
 
 // A group of two recordings of 22 channels.
